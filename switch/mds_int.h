@@ -79,7 +79,8 @@ private:
     std::string _systemRead(SNMPInt* session, const char* oid);
     bool _getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, const char* const* columns,
                                       int ncols, const std::string& entryOid, const std::string& name,
-                                      const std::string& prefix, const std::string& start, int rowLimit,
-                                      int nidx, const char* const* indexParts, HintSetup hintSetup,
-                                      IndexDecoder indexDecoder, bool& opened);
+                                      const std::string& mib, const std::string& prefix,
+                                      const std::string& start, int rowLimit, int nidx,
+                                      const char* const* indexParts, HintSetup hintSetup,
+                                      IndexDecoder indexDecoder);
 };
