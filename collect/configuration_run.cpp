@@ -51,18 +51,16 @@ void addAttributes(SNMPInt* session, const Attribute (&attributes)[N]) {
     for (size_t i = 0; i < N; ++i) session->add_oid(attributes[i].name, static_cast<int>(i), attributes[i].oid);
 }
 
-}  // namespace
-
 // Writes the root start tag. Agent, community and sysName are escaped: a
 // sysName holding a quotation mark or "<" must not break the file's markup.
-static void writeSwitchStart(CollectFile* file, const char* element, MDSInt& sw, const std::string& switchName) {
+void writeSwitchStart(CollectFile* file, const char* element, MDSInt& sw, const std::string& switchName) {
     const std::string wwn = sw._wwn.empty() ? "unknown" : sw._wwn;
     collectPrint(file, "<%s ipaddress=\"%s\" community=\"%s\" wwn=\"%s\" switchName=\"%s\" >\n", element,
                  escaped(sw._agent).c_str(), escaped(sw._community).c_str(), wwn.c_str(),
                  escaped(switchName).c_str());
 }
 
-static void walkBlocks(MDSInt& sw, CollectFile* file, SNMPInt* session, const TableBlockDef* blocks, int count,
+void walkBlocks(MDSInt& sw, CollectFile* file, SNMPInt* session, const TableBlockDef* blocks, int count,
                        TableWalker walker) {
     for (int i = 0; i < count; ++i) {
         const TableBlockDef& block = blocks[i];
@@ -74,7 +72,7 @@ static void walkBlocks(MDSInt& sw, CollectFile* file, SNMPInt* session, const Ta
     }
 }
 
-static void writeFirmware(CollectFile* file, SNMPInt* session) {
+void writeFirmware(CollectFile* file, SNMPInt* session) {
     BindingList bindings(session, 1);
     if (!bindings) return;
     session->setOutputModeXml();
@@ -89,7 +87,7 @@ static void writeFirmware(CollectFile* file, SNMPInt* session) {
     }
 }
 
-static void writeScalarGroup(MDSInt& sw, CollectFile* file, SNMPInt* session, const ScalarGroupDef& group) {
+void writeScalarGroup(MDSInt& sw, CollectFile* file, SNMPInt* session, const ScalarGroupDef& group) {
     BindingList bindings(session, static_cast<int>(group.count));
     if (!bindings) return;
     session->setOutputModeXml();
@@ -104,7 +102,7 @@ static void writeScalarGroup(MDSInt& sw, CollectFile* file, SNMPInt* session, co
     }
 }
 
-static void writeDuzHeader(MDSInt& sw, CollectFile* file, SNMPInt* session) {
+void writeDuzHeader(MDSInt& sw, CollectFile* file, SNMPInt* session) {
     consolePrint("\nDUZ_SYSTEM_OWNER");
     if (!session->connected()) return;
     consolePrint(".");
@@ -136,6 +134,8 @@ static void writeDuzHeader(MDSInt& sw, CollectFile* file, SNMPInt* session) {
         collectPrint(file, "/>\n");
     }
 }
+
+}  // namespace
 
 bool MDSInt::configuration(CollectFile* file) {
     logMessage(1000, kCategory, "> MDSInt::configuration (entry point): \n");
