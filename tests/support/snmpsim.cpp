@@ -1,0 +1,295 @@
+// SnmpSimulator: starts, probes and stops a private snmpsimd (see snmpsim.h).
+#include "support/snmpsim.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSimulator = "/usr/bin/snmpsimd";
+
+std::vector<uint64_t> oidKey(const std::string& line) {
+    std::vector<uint64_t> key;
+    std::string oid = line.substr(0, line.find('|'));
+    size_t at = 0;
+    while (at < oid.size()) {
+        size_t dot = oid.find('.', at);
+        if (dot == std::string::npos) dot = oid.size();
+        if (dot > at) key.push_back(std::strtoull(oid.c_str() + at, nullptr, 10));
+        at = dot + 1;
+    }
+    return key;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+// BER pieces of the readiness probe: an SNMPv2c GET of sysDescr.0.
+void appendLength(std::string& out, size_t length) {
+    if (length < 0x80) {
+        out.push_back(static_cast<char>(length));
+        return;
+    }
+    std::string bytes;
+    for (; length > 0; length >>= 8) bytes.insert(bytes.begin(), static_cast<char>(length & 0xff));
+    out.push_back(static_cast<char>(0x80 | bytes.size()));
+    out += bytes;
+}
+
+std::string tlv(unsigned char tag, const std::string& content) {
+    std::string out(1, static_cast<char>(tag));
+    appendLength(out, content.size());
+    return out + content;
+}
+
+std::string probePacket(const std::string& community, uint32_t requestId) {
+    std::string id;
+    for (int shift = 24; shift >= 0; shift -= 8) id.push_back(static_cast<char>((requestId >> shift) & 0xff));
+    id[0] = static_cast<char>(id[0] & 0x7f);  // keep the INTEGER positive
+    const std::string sysDescr("\x2b\x06\x01\x02\x01\x01\x01\x00", 8);
+    std::string binding = tlv(0x30, tlv(0x06, sysDescr) + std::string("\x05\x00", 2));
+    std::string pdu = tlv(0x02, id) + tlv(0x02, std::string(1, '\0')) + tlv(0x02, std::string(1, '\0')) +
+                      tlv(0x30, binding);
+    return tlv(0x30, tlv(0x02, std::string(1, '\x01')) + tlv(0x04, community) + tlv(0xa0, pdu));
+}
+
+}  // namespace
+
+std::string sortSnmprecText(const std::string& text) {
+    // Keyed by the numeric OID; a later line for the same OID replaces an
+    // earlier one, as snmpsim's own tools keep the last record.
+    std::map<std::vector<uint64_t>, std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '.') line.erase(0, 1);
+        lines[oidKey(line)] = line;
+    }
+    std::string out;
+    for (const auto& [key, value] : lines) out += value + "\n";
+    return out;
+}
+
+std::string makeTempDir(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) return "";
+    chmod(buffer.data(), 0755);
+    return buffer.data();
+}
+
+void removeTree(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code error;
+    fs::remove_all(path, error);
+}
+
+int freeUdpPort(const std::string& address) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = 0;
+    int port = 0;
+    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) == 1 &&
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) {
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) port = ntohs(local.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+std::string unpackRecording(const std::string& bz2Path) {
+    std::string dir = makeTempDir("pelmora-recording");
+    if (dir.empty()) return "";
+    std::string name = fs::path(bz2Path).filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bz2") == 0) name.resize(name.size() - 4);
+    std::string target = dir + "/" + name;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* argv[] = {"bunzip2", "-k", "-c", bz2Path.c_str(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "bunzip2", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        removeTree(dir);
+        return "";
+    }
+    return target;
+}
+
+SnmpSimulator::SnmpSimulator(std::string address) : _address(std::move(address)) {
+    _root = makeTempDir("pelmora-snmpsim");
+    if (_root.empty()) return;
+    mkdir((_root + "/data").c_str(), 0755);
+    mkdir((_root + "/cache").c_str(), 0777);
+    chmod((_root + "/cache").c_str(), 0777);  // written by the unprivileged simulator user
+}
+
+SnmpSimulator::~SnmpSimulator() {
+    stop();
+    removeTree(_root);
+}
+
+void SnmpSimulator::addRecording(const std::string& community, const std::string& path) {
+    std::string target = _root + "/data/" + community + ".snmprec";
+    if (copyFile(path, target)) {
+        chmod(target.c_str(), 0644);
+        _communities.push_back(community);
+    }
+}
+
+void SnmpSimulator::addRecordingText(const std::string& community, const std::string& text) {
+    std::string target = _root + "/data/" + community + ".snmprec";
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << sortSnmprecText(text);
+    out.close();
+    if (out) {
+        chmod(target.c_str(), 0644);
+        _communities.push_back(community);
+    }
+}
+
+std::string SnmpSimulator::endpoint() const { return _address + ":" + std::to_string(_port); }
+
+std::string SnmpSimulator::logPath() const { return _root + "/snmpsimd.log"; }
+
+bool SnmpSimulator::launch() {
+    _port = freeUdpPort(_address);
+    if (_port == 0) return false;
+    std::string log = logPath();
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd >= 0) {
+        fchmod(fd, 0666);  // the simulator may write it after dropping privileges
+        ::close(fd);
+    }
+
+    std::vector<std::string> args = {
+        kSimulator,
+        "--data-dir=" + _root + "/data",
+        "--cache-dir=" + _root + "/cache",
+        "--agent-udpv4-endpoint=" + endpoint(),
+        "--logging-method=file:" + log,
+    };
+    if (geteuid() == 0) {
+        args.push_back("--process-user=nobody");
+        args.push_back("--process-group=nogroup");
+    }
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_APPEND, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, kSimulator, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    _pid = pid;
+    return true;
+}
+
+bool SnmpSimulator::answers(int waitMilliseconds) const {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(_port));
+    inet_pton(AF_INET, _address.c_str(), &peer.sin_addr);
+    std::string packet = probePacket(_communities.front(), static_cast<uint32_t>(getpid()) ^ 0x5a5a);
+    bool answered = false;
+    if (sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer) ==
+        static_cast<ssize_t>(packet.size())) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, waitMilliseconds) == 1 && (wait.revents & POLLIN)) {
+            char reply[2048];
+            answered = recv(fd, reply, sizeof reply, 0) > 0;
+        }
+    }
+    ::close(fd);
+    return answered;
+}
+
+bool SnmpSimulator::start(int timeoutSeconds) {
+    if (_pid > 0) return true;
+    if (_root.empty() || _communities.empty()) return false;
+    if (geteuid() == 0) {
+        // The unprivileged simulator user must reach and read the data.
+        chmod(_root.c_str(), 0755);
+        chmod((_root + "/data").c_str(), 0755);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    // A port found free can be taken by someone else before snmpsimd binds
+    // it; the process then exits and is launched again on a new port.
+    for (int attempt = 0; attempt < 3 && std::chrono::steady_clock::now() < deadline; ++attempt) {
+        if (!launch()) return false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                break;
+            }
+            if (answers(200)) return true;
+        }
+        if (_pid > 0) {
+            stop();
+            return false;
+        }
+    }
+    return false;
+}
+
+void SnmpSimulator::stop() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        int status = 0;
+        pid_t done = waitpid(_pid, &status, WNOHANG);
+        if (done == _pid || done < 0) {
+            _pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}

@@ -1,0 +1,76 @@
+// SnmpSimulator: a private instance of Debian's snmpsimd for tests.
+//
+// Each simulator gets its own temporary directory (data, index cache, log),
+// listens on a free UDP port of a loopback address and serves the recordings
+// added before start(); the community of a recording is the name it was added
+// under. The process is stopped by its process id (never by name: other
+// simulators run on the same machine at the same time).
+//
+//   SnmpSimulator sim;
+//   sim.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
+//   ASSERT_TRUE(sim.start());
+//   session.open(sim.endpoint().c_str(), "public", 0, 1);
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class SnmpSimulator {
+public:
+    explicit SnmpSimulator(std::string address = "127.0.0.1");
+    ~SnmpSimulator();
+    SnmpSimulator(const SnmpSimulator&) = delete;
+    SnmpSimulator& operator=(const SnmpSimulator&) = delete;
+
+    // Serves the .snmprec file at `path` under `community` (the file is copied
+    // into the private data directory).
+    void addRecording(const std::string& community, const std::string& path);
+    // Serves `text` (lines "OID|TAG|VALUE", any order) under `community`; the
+    // lines are sorted by OID numerically before they are written, as snmpsim
+    // needs. Blank lines and lines starting with '#' are dropped.
+    void addRecordingText(const std::string& community, const std::string& text);
+
+    // Launches snmpsimd and waits until it answers a GET (at most
+    // timeoutSeconds; indexing a recording of a few MB takes a few seconds).
+    // False when it could not be started or did not answer in time.
+    bool start(int timeoutSeconds = 30);
+    // Stops the process by its pid and waits for it; idempotent.
+    void stop();
+
+    bool running() const { return _pid > 0; }
+    int port() const { return _port; }
+    const std::string& address() const { return _address; }
+    std::string endpoint() const;  // "127.0.0.1:PORT"
+    std::string logPath() const;   // snmpsimd's log, for diagnosing a failed start
+
+private:
+    bool launch();
+    bool answers(int waitMilliseconds) const;
+
+    std::string _address;
+    std::string _root;  // private temporary directory
+    std::vector<std::string> _communities;
+    int _port = 0;
+    pid_t _pid = -1;
+};
+
+// Sorts snmprec lines by their OID numerically (1.3.6.1.2 before 1.3.6.1.10)
+// and returns them joined with "\n" (one line end after each line).
+std::string sortSnmprecText(const std::string& text);
+
+// Unpacks a .bz2 recording (bunzip2 -k -c) into a new temporary directory and
+// returns the path of the unpacked file (the name without ".bz2"), or "" on
+// failure. The caller removes the directory when done (removeTree on the
+// parent path).
+std::string unpackRecording(const std::string& bz2Path);
+
+// A fresh private temporary directory (mode 0755) and its recursive removal.
+std::string makeTempDir(const std::string& prefix);
+void removeTree(const std::string& path);
+
+// A UDP port of `address` that was free a moment ago (bound with port 0,
+// then released); 0 on failure.
+int freeUdpPort(const std::string& address);
