@@ -63,7 +63,8 @@ void portChannelHintSetup(SNMPInt* session) {
 }
 
 void exchangeLinkParametersHintSetup(SNMPInt* session) {
-    applyHints(session, mdsExchangeLinkParametersColumns, {formatted("fcIfElpCosSuppAgreed", classOfServiceFormatter)});
+    applyHints(session, mdsExchangeLinkParametersColumns,
+               {formatted("fcIfElpCosSuppAgreed", classOfServiceFormatter)});
 }
 
 void portCapacityHintSetup(SNMPInt* session) {
@@ -95,7 +96,8 @@ void zoneHintSetup(SNMPInt* session) {
 }
 
 void zoneEnforcedHintSetup(SNMPInt* session) {
-    applyHints(session, mdsZoneEnforcedColumns, {hex("zoneEnforcedZoneMemberList"), hex("zoneEnforcedZoneAliasList")});
+    applyHints(session, mdsZoneEnforcedColumns,
+               {hex("zoneEnforcedZoneMemberList"), hex("zoneEnforcedZoneAliasList")});
 }
 
 void domainManagerAreaHintSetup(SNMPInt* session) {
