@@ -1,0 +1,61 @@
+// Loading the module with dlopen and resolving its fifteen entry points by
+// name, as the storage-scanning host does.
+#include "cli/module_loader.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+// Reads a dlsym result into a typed function pointer.
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& into, std::string& error) {
+    dlerror();
+    void* symbol = dlsym(handle, name);
+    if (symbol == nullptr) {
+        error = std::string("entry point ") + name + " not found";
+        return false;
+    }
+    into = reinterpret_cast<Function>(symbol);
+    return true;
+}
+
+}  // namespace
+
+bool loadModule(const std::string& path, Module& module, std::string& error) {
+    module = Module{};
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "cannot load " + path;
+        return false;
+    }
+    Module loaded;
+    loaded.handle = handle;
+    const bool complete = resolve(handle, "Init", loaded.Init, error) &&
+                          resolve(handle, "Fini", loaded.Fini, error) &&
+                          resolve(handle, "Configuration", loaded.Configuration, error) &&
+                          resolve(handle, "Discovery", loaded.Discovery, error) &&
+                          resolve(handle, "SnmpTrap", loaded.SnmpTrap, error) &&
+                          resolve(handle, "Verify", loaded.Verify, error) &&
+                          resolve(handle, "EventError", loaded.EventError, error) &&
+                          resolve(handle, "EventInfo", loaded.EventInfo, error) &&
+                          resolve(handle, "ProductId", loaded.ProductId, error) &&
+                          resolve(handle, "ProductVersion", loaded.ProductVersion, error) &&
+                          resolve(handle, "FeatureVersion", loaded.FeatureVersion, error) &&
+                          resolve(handle, "FeatureId", loaded.FeatureId, error) &&
+                          resolve(handle, "FeatureName", loaded.FeatureName, error) &&
+                          resolve(handle, "ModInfo", loaded.ModInfo, error) &&
+                          resolve(handle, "FeatureDescription", loaded.FeatureDescription, error);
+    if (!complete) {
+        error = path + ": " + error;
+        dlclose(handle);
+        return false;
+    }
+    module = loaded;
+    return true;
+}
+
+void unloadModule(Module& module) {
+    if (module.handle != nullptr) dlclose(module.handle);
+    module = Module{};
+}
