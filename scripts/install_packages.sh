@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Pelmora's build, tests and demo need,
+# non-interactively, and only when something is missing (apt-get update runs
+# only then). Works as root, or through sudo when that is available.
+#
+#   bash scripts/install_packages.sh [EXTRA-PACKAGE ...]
+set -euo pipefail
+
+packages=(
+  build-essential g++ cmake ninja-build pkg-config
+  libsnmp-dev snmp snmptrapd snmpsim
+  libgtest-dev libxml2-utils bzip2 time python3
+  "$@"
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "install_packages: missing packages (${missing[*]}) and neither root nor sudo" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs every test of Pelmora: installs the packages that are missing, builds
+# a plain configuration in build/ and an AddressSanitizer + UBSan one in
+# build-asan/, and runs ctest in both. Fails when any build or test fails;
+# both configurations are run either way, so one report shows everything.
+#
+#   bash scripts/test.sh
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install_packages.sh
+
+jobs=${PELMORA_JOBS:-2}
+status=0
+
+# Sanitizer settings for the ASan build: stop at the first undefined
+# behaviour, and apply the test suppressions of known leaks in net-snmp's own
+# start-up when the test support provides them.
+asan_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+if [ -f tests/support/lsan.supp ]; then
+  asan_env+=("LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0")
+fi
+
+run_configuration() {  # NAME BUILD-DIR [CMAKE-ARGUMENTS...]
+  local name=$1 dir=$2
+  shift 2
+  echo "=== $name: configure and build in $dir"
+  if ! cmake -S . -B "$dir" -G Ninja "$@" || ! cmake --build "$dir" -j "$jobs"; then
+    echo "=== $name: BUILD FAILED"
+    status=1
+    return
+  fi
+  echo "=== $name: tests"
+  if ! env "${asan_env[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"; then
+    echo "=== $name: TESTS FAILED"
+    status=1
+  fi
+}
+
+run_configuration plain build
+run_configuration asan build-asan -DPELMORA_SANITIZE=ON
+
+if [ $status -eq 0 ]; then
+  echo "=== all tests passed (plain and ASan+UBSan)"
+else
+  echo "=== some builds or tests failed"
+fi
+exit $status
