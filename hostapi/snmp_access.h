@@ -66,9 +66,12 @@ private:
         std::string name;
         std::vector<uint32_t> oid;
         SnmpVarBind var{};  // var.name points into oid; var.value owned here
-        bool hasValue = false;
+        bool added = false;     // add_oid gave it an OID
+        bool hasValue = false;  // a response gave it a value (not an exception)
         fmthint_t hint = FMT_DEFAULT;
         valueFormatter_t formatter = nullptr;
+        std::vector<unsigned char> octets;    // OCTET STRING / IpAddress / Opaque value, NUL added
+        std::vector<uint32_t> objectValue;    // OBJECT IDENTIFIER value
     };
     bool request(bool next);
     bool writeBinding(Binding& binding, const char* name, CollectFile* file, bool separateLines);
@@ -78,6 +81,7 @@ private:
     std::vector<Binding> _bindings;
     bool _bound = false;
     bool _xml = false;
+    int _timeoutsInRow = 0;  // requests of this session that got no answer, in a row
 };
 
 // Constant type name: INTEGER, OCTET STRING, ..., noSuchObject, else UNKNOWN.

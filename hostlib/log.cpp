@@ -1,0 +1,98 @@
+// logMessage: the host's log. One line per call,
+//   <UTC time yyyy-mm-ddThh:mm:ss.mmmZ> <level> <category> <text>
+// appended to the file named by PELMORA_LOG (standard error when unset or
+// empty, or when the file cannot be opened), for levels at or above
+// PELMORA_LOG_LEVEL (default 2000). Both variables are read at every call,
+// so a host or a test can change them at any time. Line ends at the end of
+// the text are dropped and exactly one is added; a CR or LF inside the text
+// is written as \r or \n so that one call stays one line. Each line is
+// written with one write on a file opened for appending, so lines of
+// concurrent writers do not interleave.
+#include "hostapi/log.h"
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int kDefaultLevel = 2000;
+
+int threshold() {
+    const char* text = std::getenv("PELMORA_LOG_LEVEL");
+    if (text == nullptr || *text == '\0') return kDefaultLevel;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0') return kDefaultLevel;
+    return static_cast<int>(value);
+}
+
+std::string timeStamp() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    std::tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    char text[40];
+    size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(now.tv_usec / 1000));
+    return text;
+}
+
+bool writeAll(int fd, const std::string& line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void logMessage(int level, int category, const char* format, ...) {
+    if (level < threshold() || format == nullptr) return;
+
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(arguments);
+
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::string line = timeStamp() + " " + std::to_string(level) + " " + std::to_string(category) + " ";
+    line.reserve(line.size() + text.size() + 1);
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    line += '\n';
+
+    const char* path = std::getenv("PELMORA_LOG");
+    if (path != nullptr && *path != '\0') {
+        int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            writeAll(fd, line);
+            ::close(fd);
+            return;
+        }
+    }
+    writeAll(STDERR_FILENO, line);
+}

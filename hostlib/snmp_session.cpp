@@ -1,0 +1,355 @@
+// SNMPInt: the session core of the SNMP access library. It owns the numbered
+// variable bindings, turns responses into request results and values, and
+// writes values as attributes. The wire itself is behind snmp_transport.h.
+//
+// Rules the module relies on:
+// - get_oids/get_next_oids are true only for a response with error-status 0
+//   in which no binding holds an exception value.
+// - A successful GETNEXT renames every binding to the OID returned; a failed
+//   call keeps the names. After a failed GETNEXT no binding holds a value
+//   (their values would belong to other OIDs); after a failed GET the
+//   bindings that did get a value keep it.
+// - Once three requests of a session in a row got no answer, the agent is
+//   taken as gone: further requests of that session fail at once, without
+//   traffic, until the session is opened again. The session stays open.
+// - Format hints and formatters belong to the binding list: init_vbnds and
+//   free_vbnds drop them, so they are registered after add_oid. The output
+//   mode (XML escaping) is a property of the session and stays set.
+// - write_oids_fmtd writes `name="value" ` (one trailing blank) per binding
+//   that holds a value; with separateLines the blank is a line end instead.
+//   A binding added without a name is written under its OID text as given.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "hostapi/collect_file.h"
+#include "hostapi/snmp_access.h"
+#include "hostlib/oid_text.h"
+#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp_transport.h"
+#include "hostlib/value_text.h"
+
+namespace {
+
+// Most bindings of one list; far beyond what fits in one SNMP message.
+constexpr int kMaxBindings = 1024;
+// Requests in a row without an answer after which a session stops sending.
+constexpr int kTimeoutsUntilSilent = 3;
+// Bounds of the session parameters (the retry bound keeps a dead agent from
+// holding a run for hours when a caller passes a silly count).
+constexpr int kMaxRetries = 100;
+constexpr double kMaxTimeoutSeconds = 3600;
+
+using snmp_stats_detail::count;
+
+bool parseNumber(const char* text, double& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value);
+}
+
+// PELMORA_SNMP_TIMEOUT (seconds, fractions allowed), PELMORA_SNMP_RETRIES and
+// PELMORA_SNMP_VERSION (1 or 2c) override the caller's values; a value that
+// does not parse is ignored.
+void applyEnvironment(TransportSettings& settings) {
+    double number = 0;
+    if (parseNumber(std::getenv("PELMORA_SNMP_TIMEOUT"), number) && number > 0) settings.timeoutSeconds = number;
+    if (parseNumber(std::getenv("PELMORA_SNMP_RETRIES"), number) && number >= 0 && number == std::floor(number))
+        settings.retries = number > kMaxRetries ? kMaxRetries : static_cast<int>(number);
+    if (const char* version = std::getenv("PELMORA_SNMP_VERSION")) {
+        if (std::strcmp(version, "1") == 0) settings.version = 1;
+        else if (std::strcmp(version, "2c") == 0 || std::strcmp(version, "2") == 0) settings.version = 2;
+    }
+}
+
+bool isException(unsigned char type) {
+    return type == SNMP_EXCEPTION_NOSUCHOBJECT || type == SNMP_EXCEPTION_NOSUCHINSTANCE ||
+           type == SNMP_EXCEPTION_ENDOFMIBVIEW;
+}
+
+}  // namespace
+
+SNMPInt::SNMPInt() = default;
+
+SNMPInt::~SNMPInt() { close(); }
+
+bool SNMPInt::open(const char* agent, const char* community, int retries, long timeoutSeconds) {
+    close();
+    if (agent == nullptr || *agent == '\0' || community == nullptr) {
+        count(snmp_stats_detail::OpenFailures);
+        return false;
+    }
+    TransportSettings settings;
+    settings.agent = agent;
+    settings.community = community;
+    settings.version = 2;
+    settings.retries = retries < 0 ? 0 : (retries > kMaxRetries ? kMaxRetries : retries);
+    settings.timeoutSeconds = timeoutSeconds <= 0 ? 1.0 : static_cast<double>(timeoutSeconds);
+    applyEnvironment(settings);
+    if (settings.timeoutSeconds > kMaxTimeoutSeconds) settings.timeoutSeconds = kMaxTimeoutSeconds;
+
+    _transport = transportOpen(settings);
+    if (_transport == nullptr) {
+        count(snmp_stats_detail::OpenFailures);
+        return false;
+    }
+    _timeoutsInRow = 0;
+    count(snmp_stats_detail::Opens);
+    return true;
+}
+
+bool SNMPInt::close() {
+    if (_transport == nullptr) return false;
+    transportClose(_transport);
+    _transport = nullptr;
+    return true;
+}
+
+bool SNMPInt::connected() const { return _transport != nullptr; }
+
+bool SNMPInt::init_vbnds(int count) {
+    free_vbnds();
+    if (count < 0 || count > kMaxBindings) return false;
+    _bindings.resize(static_cast<size_t>(count));
+    _bound = true;
+    return true;
+}
+
+bool SNMPInt::add_oid(int index, const char* oid) { return add_oid(nullptr, index, oid); }
+
+bool SNMPInt::add_oid(const char* name, int index, const char* oid) {
+    if (!_bound || index < 0 || static_cast<size_t>(index) >= _bindings.size()) return false;
+    Binding& binding = _bindings[static_cast<size_t>(index)];
+    std::vector<uint32_t> parsed;
+    if (!parseOid(oid, parsed)) return false;
+    binding.oid = std::move(parsed);
+    binding.name = (name != nullptr) ? name : oid;
+    binding.added = true;
+    binding.var.name.ids = binding.oid.data();
+    binding.var.name.idLength = static_cast<uint32_t>(binding.oid.size());
+    binding.hasValue = false;
+    binding.octets.clear();
+    binding.objectValue.clear();
+    binding.var.value = AsnAny{};
+    binding.var.value.asnType = ASN_NULL;
+    return true;
+}
+
+bool SNMPInt::format_hint(int index, fmthint_t hint, valueFormatter_t formatter) {
+    if (!_bound || index < 0 || static_cast<size_t>(index) >= _bindings.size()) return false;
+    if (hint != FMT_DEFAULT && hint != FMT_HEX && hint != FMT_FORMATTER) return false;
+    if (hint == FMT_FORMATTER && formatter == nullptr) return false;
+    Binding& binding = _bindings[static_cast<size_t>(index)];
+    binding.hint = hint;
+    binding.formatter = (hint == FMT_FORMATTER) ? formatter : nullptr;
+    return true;
+}
+
+void SNMPInt::clearValues() {
+    for (Binding& binding : _bindings) {
+        binding.hasValue = false;
+        binding.octets.clear();
+        binding.objectValue.clear();
+        binding.var.value = AsnAny{};
+        binding.var.value.asnType = ASN_NULL;
+    }
+}
+
+namespace {
+
+// Copies one received value into the binding's own storage; octet values get
+// a NUL after their last byte so that the stream is never null and can be
+// read as a C text.
+template <typename BindingT>
+void storeValue(BindingT& binding, const TransportBinding& received) {
+    AsnAny& value = binding.var.value;
+    value = AsnAny{};
+    value.asnType = received.type;
+    binding.octets.clear();
+    binding.objectValue.clear();
+    switch (received.type) {
+    case ASN_INTEGER:
+        value.asnValue.number = static_cast<int32_t>(received.integer);
+        break;
+    case ASN_COUNTER32:
+    case ASN_GAUGE32:
+    case ASN_TIMETICKS:
+        value.asnValue.unsigned32 = static_cast<uint32_t>(received.integer);
+        break;
+    case ASN_COUNTER64:
+        value.asnValue.counter64 = received.counter64;
+        break;
+    case ASN_OCTETSTRING:
+    case ASN_IPADDRESS:
+    case ASN_OPAQUE:
+        binding.octets.assign(received.octets.begin(), received.octets.end());
+        binding.octets.push_back('\0');
+        value.asnValue.string.stream = binding.octets.data();
+        value.asnValue.string.length = static_cast<uint32_t>(received.octets.size());
+        value.asnValue.string.dynamic = false;
+        break;
+    case ASN_OBJECTIDENTIFIER:
+        binding.objectValue = received.objectId;
+        value.asnValue.object.ids = binding.objectValue.empty() ? nullptr : binding.objectValue.data();
+        value.asnValue.object.idLength = static_cast<uint32_t>(binding.objectValue.size());
+        break;
+    default:  // NULL, exceptions, types without a value record
+        break;
+    }
+    binding.hasValue = !isException(received.type);
+}
+
+}  // namespace
+
+bool SNMPInt::request(bool next) {
+    if (_transport == nullptr || !_bound || _bindings.empty()) return false;
+    std::vector<std::vector<uint32_t>> oids;
+    oids.reserve(_bindings.size());
+    for (const Binding& binding : _bindings) {
+        if (!binding.added) return false;
+        oids.push_back(binding.oid);
+    }
+    clearValues();
+    if (_timeoutsInRow >= kTimeoutsUntilSilent) {
+        count(snmp_stats_detail::Refused);
+        return false;
+    }
+
+    count(next ? snmp_stats_detail::GetNexts : snmp_stats_detail::Gets);
+    TransportReply reply;
+    switch (transportRequest(_transport, next, oids, reply)) {
+    case TransportOutcome::TimedOut:
+        ++_timeoutsInRow;
+        count(snmp_stats_detail::Timeouts);
+        return false;
+    case TransportOutcome::Failed:
+        count(snmp_stats_detail::Failures);
+        return false;
+    case TransportOutcome::Answered:
+        break;
+    }
+    _timeoutsInRow = 0;
+    count(snmp_stats_detail::Responses);
+    if (reply.errorStatus != 0 || reply.bindings.size() != _bindings.size()) return false;
+
+    bool complete = true;
+    for (size_t i = 0; i < _bindings.size(); ++i) {
+        storeValue(_bindings[i], reply.bindings[i]);
+        if (isException(reply.bindings[i].type)) complete = false;
+    }
+    if (!next) return complete;
+    if (!complete) {
+        // The names stay; values of other OIDs must not stand under them.
+        for (size_t i = 0; i < _bindings.size(); ++i) {
+            if (_bindings[i].hasValue) {
+                TransportBinding none;
+                none.type = ASN_NULL;
+                storeValue(_bindings[i], none);
+                _bindings[i].hasValue = false;
+            }
+        }
+        return false;
+    }
+    for (size_t i = 0; i < _bindings.size(); ++i) {
+        Binding& binding = _bindings[i];
+        const std::vector<uint32_t>& name = reply.bindings[i].name;
+        if (name.size() > kMaxOidLength) continue;  // cannot be named; keeps its OID
+        binding.oid = name;
+        binding.var.name.ids = binding.oid.empty() ? nullptr : binding.oid.data();
+        binding.var.name.idLength = static_cast<uint32_t>(binding.oid.size());
+    }
+    return true;
+}
+
+bool SNMPInt::get_oids() { return request(false); }
+
+bool SNMPInt::get_next_oids() { return request(true); }
+
+SnmpVarBind* SNMPInt::get_var(int index) {
+    if (!_bound || index < 0 || static_cast<size_t>(index) >= _bindings.size()) return nullptr;
+    return &_bindings[static_cast<size_t>(index)].var;
+}
+
+bool SNMPInt::val_oid(int index, int& value) {
+    const SnmpVarBind* var = get_var(index);
+    if (var == nullptr || !_bindings[static_cast<size_t>(index)].hasValue) return false;
+    switch (var->value.asnType) {
+    case ASN_INTEGER:
+        value = var->value.asnValue.number;
+        return true;
+    case ASN_COUNTER32:
+    case ASN_GAUGE32:
+    case ASN_TIMETICKS:
+        value = static_cast<int>(var->value.asnValue.unsigned32);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SNMPInt::val_oid(int index, unsigned char* buffer, int length) {
+    const SnmpVarBind* var = get_var(index);
+    if (var == nullptr || !_bindings[static_cast<size_t>(index)].hasValue || buffer == nullptr || length < 0)
+        return false;
+    switch (var->value.asnType) {
+    case ASN_OCTETSTRING:
+    case ASN_OPAQUE:
+    case ASN_IPADDRESS: {
+        const AsnOctetString& string = var->value.asnValue.string;
+        size_t copied = string.length < static_cast<uint32_t>(length) ? string.length : static_cast<size_t>(length);
+        if (copied > 0) std::memcpy(buffer, string.stream, copied);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SNMPInt::str_val_oid(int index, std::string& text) {
+    text.clear();
+    const SnmpVarBind* var = get_var(index);
+    if (var == nullptr || !_bindings[static_cast<size_t>(index)].hasValue) return false;
+    text = valueText(var->value, false);
+    return true;
+}
+
+void SNMPInt::setOutputModeXml() { _xml = true; }
+
+bool SNMPInt::writeBinding(Binding& binding, const char* name, CollectFile* file, bool separateLines) {
+    if (!binding.hasValue) return true;
+    std::string value;
+    if (binding.hint == FMT_FORMATTER && binding.formatter != nullptr) {
+        char* formatted = binding.formatter(&binding.var);
+        if (formatted != nullptr) {
+            value = formatted;
+            std::free(formatted);
+        }
+    } else {
+        value = valueText(binding.var.value, binding.hint == FMT_HEX);
+    }
+    std::string attribute = name;
+    attribute += "=\"";
+    if (_xml) appendXmlEscaped(attribute, value);
+    else attribute += value;
+    attribute += separateLines ? "\"\n" : "\" ";
+    return file->printCollect("%s", attribute.c_str()) >= 0;
+}
+
+bool SNMPInt::write_oids_fmtd(CollectFile* file, bool separateLines) {
+    if (file == nullptr || !_bound) return false;
+    bool written = true;
+    for (Binding& binding : _bindings)
+        if (binding.added && !writeBinding(binding, binding.name.c_str(), file, separateLines)) written = false;
+    return written;
+}
+
+bool SNMPInt::write_oids_fmtd_attributes(const char* name, CollectFile* file, bool separateLines) {
+    if (file == nullptr || name == nullptr || !_bound || _bindings.empty()) return false;
+    return writeBinding(_bindings[0], name, file, separateLines);
+}
+
+void SNMPInt::free_vbnds() {
+    _bindings.clear();
+    _bound = false;
+}

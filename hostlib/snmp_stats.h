@@ -1,0 +1,25 @@
+// Process-wide counters of the SNMP access library, for the command-line
+// host's figures and for tests that must see traffic rather than time it.
+#pragma once
+
+#include <cstdint>
+
+struct SnmpStats {
+    uint64_t opens;          // successful SNMPInt::open calls
+    uint64_t openFailures;   // open calls that made no session
+    uint64_t requests;       // requests handed to the wire (gets + getNexts)
+    uint64_t gets;
+    uint64_t getNexts;
+    uint64_t responses;      // requests that got an answer
+    uint64_t timeouts;       // requests that got no answer in time
+    uint64_t failures;       // requests that could not be sent or whose answer was unusable
+    uint64_t refused;        // requests failed at once because the session stopped answering
+};
+
+SnmpStats snmpStats();
+void snmpStatsReset();
+
+namespace snmp_stats_detail {
+enum Counter { Opens, OpenFailures, Gets, GetNexts, Responses, Timeouts, Failures, Refused, Count };
+void count(Counter counter);
+}  // namespace snmp_stats_detail

@@ -1,0 +1,51 @@
+// The wire behind an SNMPInt session: open a session to an agent, send one
+// GET or GETNEXT of a list of OIDs and wait for its answer, close.
+//
+// Two implementations exist and a binary links exactly one of them:
+// snmp_transport_netsnmp.cpp (real UDP through net-snmp's single-session API)
+// and snmp_transport_scripted.cpp (the in-memory agents of the tests). Each
+// defines struct SnmpTransport for itself. The session core above this seam
+// (snmp_session.cpp) owns bindings, request results and rendering, so both
+// implementations behave the same to the module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SnmpTransport;
+
+struct TransportSettings {
+    std::string agent;      // handed to the transport unchanged (host, host:port, udp6:[::1]:1161)
+    std::string community;
+    int version = 2;        // 1 = SNMPv1, 2 = SNMPv2c
+    int retries = 0;        // retries after the first try
+    double timeoutSeconds = 1.0;  // per try
+};
+
+// One variable binding of a response, with the value in wire terms.
+struct TransportBinding {
+    std::vector<uint32_t> name;
+    unsigned char type = 0x05;            // BER tag (asn_types.h), exceptions 0x80..0x82
+    int64_t integer = 0;                  // INTEGER, Counter32, Gauge32, TimeTicks
+    uint64_t counter64 = 0;               // Counter64
+    std::vector<unsigned char> octets;    // OCTET STRING, IpAddress, Opaque
+    std::vector<uint32_t> objectId;       // OBJECT IDENTIFIER
+};
+
+enum class TransportOutcome {
+    Answered,  // a response arrived (its error-status may still be non-zero)
+    TimedOut,  // no response within (retries + 1) x timeout
+    Failed,    // the request could not be sent or the response was unusable
+};
+
+struct TransportReply {
+    long errorStatus = 0;
+    std::vector<TransportBinding> bindings;
+};
+
+// Null when no session could be made (for example an agent text that does not resolve).
+SnmpTransport* transportOpen(const TransportSettings& settings);
+TransportOutcome transportRequest(SnmpTransport* transport, bool next,
+                                  const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply);
+void transportClose(SnmpTransport* transport);

@@ -1,0 +1,158 @@
+// The SNMP transport over net-snmp's single-session API (snmp_sess_*): real
+// UDP requests to the agent text exactly as given ("host", "host:port",
+// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication.
+//
+// net-snmp is initialised once per process, quietly: no MIB modules are
+// loaded (their parsing costs start-up time and prints warnings about files
+// this host never needs), no snmp.conf or persistent files are read or
+// written, and the library's own diagnostics go to logMessage (level 1000,
+// category 1) rather than to standard error.
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "hostapi/log.h"
+#include "hostlib/snmp_transport.h"
+
+struct SnmpTransport {
+    void* session = nullptr;  // snmp_sess_open handle
+};
+
+namespace {
+
+constexpr int kHostCategory = 1;
+
+int forwardLog(int, int, void* serverArgument, void*) {
+    const auto* message = static_cast<const snmp_log_message*>(serverArgument);
+    if (message != nullptr && message->msg != nullptr) logMessage(1000, kHostCategory, "net-snmp: %s", message->msg);
+    return 0;
+}
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Empty MIB and MIB directory lists keep init_snmp from reading or
+        // even scanning any MIB module.
+        setenv("MIBS", "", 1);
+        setenv("MIBDIRS", "", 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+        netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
+        snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, forwardLog, nullptr);
+        netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_DEBUG);
+        init_snmp("pelmora");
+    });
+}
+
+bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding& out) {
+    out.name.assign(variable->name, variable->name + variable->name_length);
+    out.type = variable->type;
+    switch (variable->type) {
+    case ASN_INTEGER:
+        out.integer = variable->val.integer != nullptr ? *variable->val.integer : 0;
+        break;
+    case ASN_COUNTER:
+    case ASN_GAUGE:
+    case ASN_TIMETICKS:
+        out.integer = variable->val.integer != nullptr ? static_cast<int64_t>(*variable->val.integer & 0xffffffffUL) : 0;
+        break;
+    case ASN_COUNTER64:
+        if (variable->val.counter64 != nullptr)
+            out.counter64 = (static_cast<uint64_t>(variable->val.counter64->high) << 32) |
+                            (variable->val.counter64->low & 0xffffffffUL);
+        break;
+    case ASN_OCTET_STR:
+    case ASN_IPADDRESS:
+    case ASN_OPAQUE:
+        if (variable->val.string != nullptr)
+            out.octets.assign(variable->val.string, variable->val.string + variable->val_len);
+        break;
+    case ASN_OBJECT_ID:
+        if (variable->val.objid != nullptr) {
+            size_t count = variable->val_len / sizeof(oid);
+            for (size_t i = 0; i < count; ++i) out.objectId.push_back(static_cast<uint32_t>(variable->val.objid[i]));
+        }
+        break;
+    case ASN_NULL:
+    case SNMP_NOSUCHOBJECT:
+    case SNMP_NOSUCHINSTANCE:
+    case SNMP_ENDOFMIBVIEW:
+        break;
+    default:
+        // Opaque-wrapped float and similar decoded types: no value record
+        // of the access library fits them; they count as an unusable answer.
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SnmpTransport* transportOpen(const TransportSettings& settings) {
+    initialiseOnce();
+    netsnmp_session setup;
+    snmp_sess_init(&setup);
+    std::string peer = settings.agent;
+    std::string community = settings.community;
+    setup.peername = peer.data();
+    setup.version = settings.version == 1 ? SNMP_VERSION_1 : SNMP_VERSION_2c;
+    setup.community = reinterpret_cast<u_char*>(community.data());
+    setup.community_len = community.size();
+    setup.retries = settings.retries;
+    double micro = std::ceil(settings.timeoutSeconds * 1e6);
+    setup.timeout = micro < 1 ? 1 : static_cast<long>(micro);
+    void* session = snmp_sess_open(&setup);  // copies peername and community
+    if (session == nullptr) return nullptr;
+    auto* transport = new SnmpTransport;
+    transport->session = session;
+    return transport;
+}
+
+TransportOutcome transportRequest(SnmpTransport* transport, bool next,
+                                  const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
+    reply = TransportReply{};
+    if (transport == nullptr || transport->session == nullptr) return TransportOutcome::Failed;
+    netsnmp_pdu* pdu = snmp_pdu_create(next ? SNMP_MSG_GETNEXT : SNMP_MSG_GET);
+    if (pdu == nullptr) return TransportOutcome::Failed;
+    for (const std::vector<uint32_t>& ids : oids) {
+        std::vector<oid> name(ids.begin(), ids.end());
+        if (snmp_add_null_var(pdu, name.data(), name.size()) == nullptr) {
+            snmp_free_pdu(pdu);
+            return TransportOutcome::Failed;
+        }
+    }
+    netsnmp_pdu* response = nullptr;
+    int status = snmp_sess_synch_response(transport->session, pdu, &response);  // frees pdu
+    TransportOutcome outcome = TransportOutcome::Failed;
+    if (status == STAT_TIMEOUT) {
+        outcome = TransportOutcome::TimedOut;
+    } else if (status == STAT_SUCCESS && response != nullptr) {
+        outcome = TransportOutcome::Answered;
+        reply.errorStatus = response->errstat;
+        for (netsnmp_variable_list* variable = response->variables; variable != nullptr;
+             variable = variable->next_variable) {
+            TransportBinding binding;
+            if (!toTransportBinding(variable, binding)) {
+                outcome = TransportOutcome::Failed;
+                break;
+            }
+            reply.bindings.push_back(std::move(binding));
+        }
+    }
+    if (response != nullptr) snmp_free_pdu(response);
+    return outcome;
+}
+
+void transportClose(SnmpTransport* transport) {
+    if (transport == nullptr) return;
+    if (transport->session != nullptr) snmp_sess_close(transport->session);
+    delete transport;
+}
