@@ -114,17 +114,46 @@ void removeTree(const std::string& path) {
     fs::remove_all(path, error);
 }
 
+namespace {
+
+// A loopback socket address of either family ("127.0.0.1" or "::1").
+struct SocketAddress {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    int family = AF_UNSPEC;
+
+    bool set(const std::string& address, int port) {
+        if (address.find(':') != std::string::npos) {
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+            v6->sin6_family = family = AF_INET6;
+            v6->sin6_port = htons(static_cast<uint16_t>(port));
+            length = sizeof(sockaddr_in6);
+            return inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1;
+        }
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+        v4->sin_family = family = AF_INET;
+        v4->sin_port = htons(static_cast<uint16_t>(port));
+        length = sizeof(sockaddr_in);
+        return inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1;
+    }
+    int port() const {
+        return ntohs(family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
+                                        : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+    }
+    sockaddr* raw() { return reinterpret_cast<sockaddr*>(&storage); }
+};
+
+}  // namespace
+
 int freeUdpPort(const std::string& address) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    SocketAddress local;
+    if (!local.set(address, 0)) return 0;
+    int fd = socket(local.family, SOCK_DGRAM, 0);
     if (fd < 0) return 0;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = 0;
     int port = 0;
-    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) == 1 &&
-        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) {
-        socklen_t length = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) port = ntohs(local.sin_port);
+    if (bind(fd, local.raw(), local.length) == 0) {
+        socklen_t length = sizeof local.storage;
+        if (getsockname(fd, local.raw(), &length) == 0) port = local.port();
     }
     ::close(fd);
     return port;
@@ -184,7 +213,12 @@ void SnmpSimulator::addRecordingText(const std::string& community, const std::st
     }
 }
 
-std::string SnmpSimulator::endpoint() const { return _address + ":" + std::to_string(_port); }
+bool SnmpSimulator::ipv6() const { return _address.find(':') != std::string::npos; }
+
+std::string SnmpSimulator::endpoint() const {
+    if (ipv6()) return "udp6:[" + _address + "]:" + std::to_string(_port);
+    return _address + ":" + std::to_string(_port);
+}
 
 std::string SnmpSimulator::logPath() const { return _root + "/snmpsimd.log"; }
 
@@ -202,7 +236,8 @@ bool SnmpSimulator::launch() {
         kSimulator,
         "--data-dir=" + _root + "/data",
         "--cache-dir=" + _root + "/cache",
-        "--agent-udpv4-endpoint=" + endpoint(),
+        ipv6() ? "--agent-udpv6-endpoint=[" + _address + "]:" + std::to_string(_port)
+               : "--agent-udpv4-endpoint=" + endpoint(),
         "--logging-method=file:" + log,
     };
     if (geteuid() == 0) {
@@ -227,16 +262,13 @@ bool SnmpSimulator::launch() {
 }
 
 bool SnmpSimulator::answers(int waitMilliseconds) const {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    SocketAddress peer;
+    if (!peer.set(_address, _port)) return false;
+    int fd = socket(peer.family, SOCK_DGRAM, 0);
     if (fd < 0) return false;
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<uint16_t>(_port));
-    inet_pton(AF_INET, _address.c_str(), &peer.sin_addr);
     std::string packet = probePacket(_communities.front(), static_cast<uint32_t>(getpid()) ^ 0x5a5a);
     bool answered = false;
-    if (sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer) ==
-        static_cast<ssize_t>(packet.size())) {
+    if (sendto(fd, packet.data(), packet.size(), 0, peer.raw(), peer.length) == static_cast<ssize_t>(packet.size())) {
         pollfd wait{fd, POLLIN, 0};
         if (poll(&wait, 1, waitMilliseconds) == 1 && (wait.revents & POLLIN)) {
             char reply[2048];

@@ -20,6 +20,7 @@
 
 class SnmpSimulator {
 public:
+    // address: a loopback address, IPv4 ("127.0.0.1") or IPv6 ("::1").
     explicit SnmpSimulator(std::string address = "127.0.0.1");
     ~SnmpSimulator();
     SnmpSimulator(const SnmpSimulator&) = delete;
@@ -43,11 +44,14 @@ public:
     bool running() const { return _pid > 0; }
     int port() const { return _port; }
     const std::string& address() const { return _address; }
-    std::string endpoint() const;  // "127.0.0.1:PORT"
+    pid_t pid() const { return _pid; }
+    // Agent text for SNMPInt::open: "127.0.0.1:PORT", or "udp6:[::1]:PORT".
+    std::string endpoint() const;
     std::string logPath() const;   // snmpsimd's log, for diagnosing a failed start
 
 private:
     bool launch();
+    bool ipv6() const;
     bool answers(int waitMilliseconds) const;
 
     std::string _address;
@@ -71,6 +75,6 @@ std::string unpackRecording(const std::string& bz2Path);
 std::string makeTempDir(const std::string& prefix);
 void removeTree(const std::string& path);
 
-// A UDP port of `address` that was free a moment ago (bound with port 0,
+// A UDP port of `address` (IPv4 or IPv6) that was free a moment ago (bound with port 0,
 // then released); 0 on failure.
 int freeUdpPort(const std::string& address);
