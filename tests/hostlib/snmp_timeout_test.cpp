@@ -1,0 +1,100 @@
+// Requests to an agent that does not answer: each fails within (retries + 1)
+// x timeout, and after three timeouts in a row a session stops sending and
+// fails at once, while it stays open. Durations are only checked against a
+// generous upper bound; the stop rule is checked by counting requests.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "hostapi/snmp_access.h"
+#include "hostlib/snmp_stats.h"
+#include "hostlib_test_util.h"
+#include "support/snmpsim.h"
+
+namespace {
+
+// A loopback port where nothing listens (free a moment ago).
+std::string silentAgent() { return "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1")); }
+
+double secondsFor(SNMPInt& session, bool& result) {
+    auto start = std::chrono::steady_clock::now();
+    session.init_vbnds(1);
+    session.add_oid(0, ".1.3.6.1.2.1.1.5.0");
+    result = session.get_oids();
+    session.free_vbnds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(TimeoutTest, SilentAgentFailsWithinRetriesTimesTimeout) {
+    struct Case {
+        const char* timeoutEnv;  // PELMORA_SNMP_TIMEOUT or null
+        const char* retriesEnv;  // PELMORA_SNMP_RETRIES or null
+        int retries;
+        long timeout;
+        double bound;  // (retries + 1) x timeout in effect
+    } cases[] = {
+        {nullptr, nullptr, 1, 1, 2.0},
+        {"0.25", nullptr, 1, 10, 0.5},
+        {"0.2", "2", 9, 10, 0.6},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", c.timeoutEnv);
+        ScopedEnv retries("PELMORA_SNMP_RETRIES", c.retriesEnv);
+        SNMPInt session;
+        ASSERT_TRUE(session.open(silentAgent().c_str(), "public", c.retries, c.timeout));
+        const SnmpStats before = snmpStats();
+        bool result = true;
+        double seconds = secondsFor(session, result);
+        EXPECT_FALSE(result);
+        EXPECT_LT(seconds, 3 * c.bound) << "bound " << c.bound << " s";
+        EXPECT_EQ(snmpStats().timeouts - before.timeouts, 1u);
+    }
+}
+
+TEST(TimeoutTest, ThreeTimeoutsInARowSilenceTheSession) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.1");
+    SNMPInt session;
+    const std::string agent = silentAgent();
+    ASSERT_TRUE(session.open(agent.c_str(), "public", 0, 10));
+    const SnmpStats before = snmpStats();
+    bool result = true;
+    for (int i = 0; i < 5; ++i) {
+        secondsFor(session, result);
+        EXPECT_FALSE(result);
+    }
+    SnmpStats after = snmpStats();
+    EXPECT_EQ(after.requests - before.requests, 3u) << "only three requests reach the wire";
+    EXPECT_EQ(after.timeouts - before.timeouts, 3u);
+    EXPECT_EQ(after.refused - before.refused, 2u);
+    EXPECT_TRUE(session.connected()) << "the session stays open";
+
+    // GETNEXT is refused as well.
+    session.init_vbnds(1);
+    session.add_oid(0, ".1.3.6.1.2.1.1.5.0");
+    EXPECT_FALSE(session.get_next_oids());
+    session.free_vbnds();
+    EXPECT_EQ(snmpStats().requests, after.requests);
+
+    // Opening again starts afresh.
+    ASSERT_TRUE(session.open(agent.c_str(), "public", 0, 10));
+    secondsFor(session, result);
+    EXPECT_EQ(snmpStats().requests - after.requests, 1u);
+}
+
+TEST(TimeoutTest, TheRuleBelongsToOneSession) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.1");
+    SnmpSimulator simulator;
+    simulator.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
+    ASSERT_TRUE(simulator.start());
+    SNMPInt dead;
+    ASSERT_TRUE(dead.open(silentAgent().c_str(), "public", 0, 10));
+    bool result = true;
+    for (int i = 0; i < 3; ++i) secondsFor(dead, result);
+    SNMPInt alive;
+    ASSERT_TRUE(alive.open(simulator.endpoint().c_str(), "public", 0, 10));
+    secondsFor(alive, result);
+    EXPECT_TRUE(result) << "another session is not silenced";
+}
+
+}  // namespace
