@@ -87,15 +87,15 @@ PELMORA_EXPORT bool SnmpTrap(TrapPdu* pdu) {
 }
 
 // The module offers no verification or event handling.
-PELMORA_EXPORT bool Verify() { return false; }
-PELMORA_EXPORT bool EventError() __attribute__((alias("Verify")));
-PELMORA_EXPORT bool EventInfo() __attribute__((alias("Verify")));
+PELMORA_EXPORT bool Verify() noexcept { return false; }
+PELMORA_EXPORT bool EventError() noexcept __attribute__((alias("Verify")));
+PELMORA_EXPORT bool EventInfo() noexcept __attribute__((alias("Verify")));
 
 // Identity values: constants, available before Init and after Fini.
-PELMORA_EXPORT uint32_t ProductId() { return kProductId; }
-PELMORA_EXPORT uint32_t ProductVersion() { return kVersion; }
-PELMORA_EXPORT uint32_t FeatureVersion() __attribute__((alias("ProductVersion")));
-PELMORA_EXPORT uint32_t FeatureId() { return kFeatureId; }
-PELMORA_EXPORT const char* FeatureName() { return kFeatureName; }
-PELMORA_EXPORT const char* ModInfo() __attribute__((alias("FeatureName")));
-PELMORA_EXPORT const char* FeatureDescription() { return kFeatureDescription; }
+PELMORA_EXPORT uint32_t ProductId() noexcept { return kProductId; }
+PELMORA_EXPORT uint32_t ProductVersion() noexcept { return kVersion; }
+PELMORA_EXPORT uint32_t FeatureVersion() noexcept __attribute__((alias("ProductVersion")));
+PELMORA_EXPORT uint32_t FeatureId() noexcept { return kFeatureId; }
+PELMORA_EXPORT const char* FeatureName() noexcept { return kFeatureName; }
+PELMORA_EXPORT const char* ModInfo() noexcept __attribute__((alias("FeatureName")));
+PELMORA_EXPORT const char* FeatureDescription() noexcept { return kFeatureDescription; }

@@ -1,0 +1,223 @@
+// The command-line host `pelmora` as a user runs it: identity output, usage
+// errors, a module that cannot be loaded, options that reach the host
+// libraries, and collections that fail or succeed against loopback agents.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "support/snmpsim.h"
+
+namespace {
+
+const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
+const std::string kModule = PELMORA_BINARY_DIR "/module/libpelmora.so";
+
+ProcessResult pelmora(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
+    args.insert(args.begin(), kPelmora);
+    return runProcess(args, environment);
+}
+
+std::vector<std::string> directoryEntries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A temporary directory that goes away with the test.
+struct TempDir {
+    std::string path = makeTempDir("pelmora-cli");
+    ~TempDir() { removeTree(path); }
+};
+
+TEST(PelmoraInfo, PrintsTheIdentityValues) {
+    const ProcessResult run = pelmora({"info"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "ProductId          0x4f52564e (ORVN)\n"
+              "ProductVersion     0x03030000 (3.3.0.0)\n"
+              "FeatureVersion     0x03030000 (3.3.0.0)\n"
+              "FeatureId          0x546d706c (Tmpl)\n"
+              "FeatureName        Pelmora\n"
+              "ModInfo            Pelmora\n"
+              "FeatureDescription MDS monitoring component\n");
+}
+
+TEST(PelmoraInfo, GlobalOptionsStandBeforeOrAfterTheCommand) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--module", kModule, "info"}, {"info", "--module", kModule}, {"info", "--module=" + kModule}}) {
+        const ProcessResult run = pelmora(args);
+        EXPECT_EQ(run.exitStatus, 0) << args[0] << " " << run.err;
+        EXPECT_NE(run.out.find("FeatureName        Pelmora\n"), std::string::npos);
+    }
+}
+
+TEST(PelmoraHelp, PrintsUsageAndSucceeds) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"collect", "--help"}}) {
+        const ProcessResult run = pelmora(args);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out.rfind("Usage: pelmora", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+    }
+}
+
+TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // part of the one-line message on stderr
+    };
+    const std::vector<Case> cases = {
+        {{}, "no subcommand given"},
+        {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
+        {{"info", "extra"}, "info takes no operands"},
+        {{"info", "--verbose"}, "unknown option '--verbose'"},
+        {{"collect"}, "collect needs exactly one switch address"},
+        {{"collect", "127.0.0.1"}, "collect needs the read community"},
+        {{"collect", "127.0.0.1", "127.0.0.2", "-c", "public"}, "collect needs exactly one switch address"},
+        {{"collect", "127.0.0.1", "-c"}, "-c needs a value"},
+        {{"discover", "127.0.0.1"}, "discover needs the read community"},
+        {{"discover", "127.0.0.1", "-c", "public", "-o", "/tmp"}, "unknown option '-o' for discover"},
+        {{"request"}, "request needs the kind configuration or discovery"},
+        {{"request", "verify", "address=x"}, "request needs the kind configuration or discovery"},
+        {{"--log-level", "info"}, "--log-level needs a whole number"},
+        {{"--log-level"}, "--log-level needs a value"},
+        {{"--timeout", "0", "info"}, "--timeout needs a number of seconds above 0"},
+        {{"--timeout", "soon", "info"}, "--timeout needs a number of seconds above 0"},
+        {{"--retries", "-1", "info"}, "--retries needs a whole number"},
+        {{"--snmp-version", "3", "info"}, "--snmp-version must be 1 or 2c"},
+        {{"--module=", "info"}, "--module needs a non-empty value"},
+        {{"collect", "127.0.0.1", "-c", "public", "-o", "/nonexistent/pelmora-out"},
+         "output directory '/nonexistent/pelmora-out' does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        const ProcessResult run = pelmora(c.args);
+        EXPECT_EQ(run.exitStatus, 2) << shown;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+    }
+}
+
+TEST(PelmoraModule, ALibraryThatCannotBeLoadedExitsWithThree) {
+    struct Case {
+        std::string module;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/libpelmora.so", "cannot load the module"},
+        // A library that loads but is no collection module.
+        {"libm.so.6", "entry point Init not found"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"info", "collect"}) {
+            std::vector<std::string> args = {"--module", c.module, command};
+            if (std::string(command) == "collect") args.insert(args.end(), {"127.0.0.1:9", "-c", "public"});
+            const ProcessResult run = pelmora(args);
+            EXPECT_EQ(run.exitStatus, 3) << c.module << " " << command;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
+    }
+}
+
+// Nothing listens on the port: both probes time out once (--retries 0), the
+// request fails, and the collection file is discarded without a trace. The
+// bound on the time is far above the 0.4 s the two probes take and far below
+// what the module's own session parameters (3 retries of 10 s) would take,
+// so it shows that --timeout and --retries reach the SNMP library.
+TEST(PelmoraCollect, NoAgentFailsPromptlyAndLeavesNothing) {
+    TempDir out;
+    TempDir logs;
+    const int port = freeUdpPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::string log = logs.path + "/pelmora.log";
+    const ProcessResult run =
+        pelmora({"collect", address, "-c", "public", "-o", out.path, "--timeout", "0.2", "--retries", "0", "--log",
+                 log, "--log-level", "1000"},
+                {"PELMORA_STATS=1"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_LT(run.seconds, 20.0);
+    EXPECT_TRUE(directoryEntries(out.path).empty());
+    EXPECT_EQ(run.out.find("Collection file:"), std::string::npos);
+    EXPECT_NE(run.err.find("no file was written"), std::string::npos) << run.err;
+    // One GET per probe, each timed out, and no more.
+    EXPECT_NE(run.err.find("SNMP requests sent: 2\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("SNMP timeouts: 2\n"), std::string::npos) << run.err;
+    // --log and --log-level reached the log library.
+    const std::string logText = readFile(log);
+    EXPECT_NE(logText.find("MDSGlobal::configuration processing agent " + address), std::string::npos) << logText;
+    EXPECT_NE(logText.find("MDSGlobal::configuration() touchedfile=0"), std::string::npos) << logText;
+}
+
+TEST(PelmoraDiscover, NoAgentFails) {
+    const int port = freeUdpPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    const ProcessResult run = pelmora(
+        {"discover", "127.0.0.1:" + std::to_string(port), "-c", "public", "--timeout", "0.2", "--retries", "0"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_LT(run.seconds, 20.0);
+}
+
+// Raw parameter texts go to the module as they are: without a community the
+// request ends at once, without any SNMP traffic.
+TEST(PelmoraRequest, RawParametersReachTheModule) {
+    TempDir logs;
+    const std::string log = logs.path + "/pelmora.log";
+    const ProcessResult run =
+        pelmora({"request", "configuration", "address=127.0.0.1:9", "vendor=cisco", "--log", log, "--log-level",
+                 "1000"},
+                {"PELMORA_STATS=1"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("SNMP requests sent: 0\n"), std::string::npos) << run.err;
+    const std::string logText = readFile(log);
+    EXPECT_NE(logText.find("MDSGlobal::configuration processing parameter address=127.0.0.1:9"),
+              std::string::npos)
+        << logText;
+    EXPECT_NE(logText.find("MDSGlobal::configuration ignoring parameter vendor=cisco"), std::string::npos);
+    EXPECT_NE(logText.find("MDSGlobal::configuration() touchedfile=0"), std::string::npos);
+}
+
+// A switch that answers the MDS probe: the collection succeeds, the file
+// lies in the -o directory under its final name, and its path is printed.
+TEST(PelmoraCollect, ReachableSwitchWritesTheFileAndPrintsItsPath) {
+    SnmpSimulator simulator;
+    simulator.addRecordingText("private",
+                               "1.3.6.1.2.1.1.1.0|4|Cisco MDS 9148 test switch\n"
+                               "1.3.6.1.2.1.1.5.0|4|mds-cli-test\n"
+                               "1.3.6.1.4.1.9.9.289.1.1.1.0|4x|2000000530001abf\n");
+    ASSERT_TRUE(simulator.start()) << readFile(simulator.logPath());
+    TempDir out;
+    const ProcessResult run = pelmora({"collect", simulator.endpoint(), "-c", "private", "-o", out.path});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+
+    const std::vector<std::string> files = directoryEntries(out.path);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string path = out.path + "/" + files[0];
+    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(cisco_127\.0\.0\.1_[0-9]+_.*\.xml)"))) << files[0];
+    EXPECT_NE(run.out.find("Collection file: " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Collection has been done successfully!!!"), std::string::npos) << run.out;
+    const std::string content = readFile(path);
+    EXPECT_NE(content.find("wwn=\"20:00:00:05:30:00:1a:bf\""), std::string::npos) << content.substr(0, 400);
+    EXPECT_NE(content.find("</MDS_SW>"), std::string::npos);
+}
+
+}  // namespace
