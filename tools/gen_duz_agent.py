@@ -218,6 +218,11 @@ class Agent:
         self.put("1.3.6.1.2.1.75.1.1.1.0", octets(wwn("10:00:00:27:f8:3b:16:3f")))
         self.put("1.3.6.1.2.1.75.1.1.2.0", octets(wwn(u2.wwn)))
         self.put("1.3.6.1.2.1.75.1.1.3.0", gauge32(len(self.modules)))
+        # SNMP engine objects, so that no walk ends at the end of the MIB view.
+        self.put("1.3.6.1.6.3.10.2.1.1.0", octets(bytes.fromhex("80000634030000051e7a0b02")))
+        self.put("1.3.6.1.6.3.10.2.1.2.0", integer(5))
+        self.put("1.3.6.1.6.3.10.2.1.3.0", integer(UPTIME // 100))
+        self.put("1.3.6.1.6.3.10.2.1.4.0", integer(8192))
         for n, addr in enumerate(("127.0.0.20", "127.0.0.21")):
             self.row("1.3.6.1.2.1.4.20.1", tuple(int(x) for x in addr.split(".")), {
                 1: ip_address(addr), 2: integer(n + 1), 3: ip_address("255.255.255.0"), 4: integer(1),

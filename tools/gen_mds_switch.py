@@ -1035,6 +1035,13 @@ def scalars(sw):
         "1.3.6.1.2.1.1.7.0": integer(70),
         "1.3.6.1.2.1.2.1.0": integer(len(iface_list(sw))),
         WWN_SCALAR: octets(wwn_bytes(SWITCH_WWN)),
+        # SNMP engine objects: like a real agent, the recording goes on past
+        # the last Cisco table, so a walk of that table ends by leaving it
+        # rather than at the end of the MIB view.
+        "1.3.6.1.6.3.10.2.1.1.0": octets(bytes.fromhex("800000090300000dec2b1a40")),
+        "1.3.6.1.6.3.10.2.1.2.0": integer(17),
+        "1.3.6.1.6.3.10.2.1.3.0": integer(UPTIME // 100),
+        "1.3.6.1.6.3.10.2.1.4.0": integer(8192),
     }
     notif = [1, 2, 2, 2, 2, 1, 2, 2, 1, 2]
     for oid, v in zip(SCALAR_GROUPS[0][1], notif):
