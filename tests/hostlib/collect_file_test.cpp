@@ -1,0 +1,171 @@
+// CollectFile: the kept file holds exactly the text written under its final
+// name; discarding, destroying without close and every write error leave
+// nothing behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <regex>
+#include <string>
+
+#include "hostapi/collect_file.h"
+#include "hostlib_test_util.h"
+
+namespace {
+
+CollectFile* newFile(const char* address = "10.0.0.1") {
+    return new CollectFile("cisco", "3.3.0.0", true, nullptr, address, nullptr, 0);
+}
+
+int viaVprint(CollectFile& file, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int written = file.vprintCollect(format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+TEST(CollectFileTest, ClosedFileHoldsExactlyTheTextUnderItsFinalName) {
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+    EXPECT_EQ(file.printCollect("<MDS_SW name=\"%s\" n=\"%d\">\n", "sw&1", 7), 27);
+    EXPECT_EQ(viaVprint(file, "\t<%s  mib=\"%s\">\n", "MDS_IF_ENTRY", "IF-MIB"), 30);
+    file.printCollect("%s", "");
+    file.printCollect("no line end at the end");
+    ASSERT_TRUE(file.closeCollect());
+
+    auto names = dir.entries();
+    ASSERT_EQ(names.size(), 1u) << "no temporary file may stay";
+    const std::regex pattern("cisco_10\\.0\\.0\\.1_[0-9]{8}T[0-9]{6}Z_" + std::to_string(getpid()) + "-[0-9]+\\.xml");
+    EXPECT_TRUE(std::regex_match(names[0], pattern)) << names[0];
+    EXPECT_EQ(std::string(CollectFile::lastClosedPath()), dir.path() + "/" + names[0]);
+    EXPECT_EQ(readFile(CollectFile::lastClosedPath()),
+              "<MDS_SW name=\"sw&1\" n=\"7\">\n\t<MDS_IF_ENTRY  mib=\"IF-MIB\">\nno line end at the end");
+    struct stat info{};
+    ASSERT_EQ(stat(CollectFile::lastClosedPath(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    EXPECT_EQ(file.printCollect("late"), -1) << "no writes after close";
+    EXPECT_FALSE(file.closeCollect()) << "a file is closed once";
+    EXPECT_FALSE(file.discardCollect()) << "and then not discarded";
+    EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+TEST(CollectFileTest, AddressBecomesAFileNamePart) {
+    struct Case {
+        const char* address;
+        const char* part;
+    } cases[] = {
+        {"10.0.0.1", "10.0.0.1"},
+        {"sw-1.example.net", "sw-1.example.net"},
+        {"udp6:[::1]:1161", "udp6____1__1161"},
+        {"a/b c\\d", "a_b_c_d"},
+        {nullptr, "unknown"},
+    };
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        CollectFile file("cisco", "3.3.0.0", true, nullptr, c.address, nullptr, 0);
+        ASSERT_TRUE(file.closeCollect());
+        std::string name = std::string(CollectFile::lastClosedPath()).substr(dir.path().size() + 1);
+        EXPECT_EQ(name.rfind(std::string("cisco_") + c.part + "_", 0), 0u) << name;
+    }
+}
+
+TEST(CollectFileTest, FilesOfTheSameSecondGetDistinctNames) {
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    for (int i = 0; i < 5; ++i) {
+        CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+        file.printCollect("%d", i);
+        ASSERT_TRUE(file.closeCollect());
+    }
+    EXPECT_EQ(dir.entries().size(), 5u);
+}
+
+TEST(CollectFileTest, DiscardedOrAbandonedFilesLeaveNothing) {
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    {
+        CollectFile* file = newFile();
+        file->printCollect("partial");
+        EXPECT_EQ(dir.entries().size(), 1u) << "the text is streamed to a temporary file";
+        EXPECT_EQ(dir.entries()[0][0], '.') << "a hidden one";
+        EXPECT_TRUE(file->discardCollect());
+        EXPECT_TRUE(dir.entries().empty());
+        EXPECT_FALSE(file->closeCollect()) << "a discarded file cannot be kept";
+        delete file;
+    }
+    {
+        CollectFile* file = newFile();
+        file->printCollect("abandoned");
+        delete file;  // no close, no discard
+    }
+    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_STRNE(CollectFile::lastClosedPath(), "") << "an earlier test closed a file";
+}
+
+TEST(CollectFileTest, TextIsStreamedNotHeldInMemory) {
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+    const std::string line(1023, 'x');
+    for (int i = 0; i < 4096; ++i) file.printCollect("%s\n", line.c_str());
+    ASSERT_EQ(dir.entries().size(), 1u);
+    struct stat info{};
+    ASSERT_EQ(stat((dir.path() + "/" + dir.entries()[0]).c_str(), &info), 0);
+    EXPECT_GT(info.st_size, 4 * 1024 * 1024 - 65536) << "the temporary file grows while writing";
+    ASSERT_TRUE(file.closeCollect());
+    struct stat kept{};
+    ASSERT_EQ(stat(CollectFile::lastClosedPath(), &kept), 0);
+    EXPECT_EQ(kept.st_size, 4 * 1024 * 1024);
+}
+
+TEST(CollectFileTest, MissingDirectoryFailsTheClose) {
+    TempDir dir;
+    const std::string missing = dir.path() + "/does-not-exist";
+    ScopedEnv env("PELMORA_COLLECT_DIR", missing.c_str());
+    CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+    EXPECT_LT(file.printCollect("text"), 0);
+    EXPECT_FALSE(file.closeCollect());
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(CollectFileTest, FullFileSystemFailsTheCloseAndLeavesNothing) {
+    // A file size limit in a child process stands in for a full file system:
+    // writes beyond it fail with EFBIG, as they would with ENOSPC.
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    struct Case {
+        const char* what;
+        int lines;  // of 1 KB each, against a 16 KB limit
+    } cases[] = {{"fails while writing", 200}, {"fails when the buffer is flushed at close", 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16 * 1024, 16 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+            const std::string line(1023, 'y');
+            for (int i = 0; i < c.lines; ++i) file.printCollect("%s\n", line.c_str());
+            _exit(file.closeCollect() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "closeCollect must report the failed write";
+        EXPECT_TRUE(dir.entries().empty()) << "no partial file";
+    }
+}
+
+}  // namespace
