@@ -6,17 +6,27 @@
 # file's path, checks the file with xmllint, and stops the simulator by its
 # process id.
 #
-#   bash scripts/demo.sh            # the file goes to out/demo/
+#   bash scripts/demo.sh                        # the file goes to out/demo/
+#   bash scripts/demo.sh --recording FILE       # serve FILE (.snmprec) instead
 #   PELMORA_DEMO_OUT=DIR bash scripts/demo.sh
+#   PELMORA_BUILD_DIR=DIR bash scripts/demo.sh  # build elsewhere than build/
 set -euo pipefail
+recording=
+if [ $# -ge 2 ] && [ "$1" = --recording ]; then
+  recording=$(realpath "$2")
+elif [ $# -gt 0 ]; then
+  echo "usage: bash scripts/demo.sh [--recording FILE.snmprec]" >&2
+  exit 2
+fi
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$PWD
 
 bash scripts/install_packages.sh
 
-echo "=== build"
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_module
+build=${PELMORA_BUILD_DIR:-build}
+echo "=== build in $build"
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_module
 
 community=demo
 work=$(mktemp -d /tmp/pelmora-demo.XXXXXX)
@@ -33,8 +43,13 @@ stop_simulator() {
 }
 trap stop_simulator EXIT
 
-echo "=== generate the simulated MDS switch"
-python3 tools/gen_mds_switch.py -o "$work/data/$community.snmprec"
+if [ -n "$recording" ]; then
+  echo "=== serve $recording"
+  cp "$recording" "$work/data/$community.snmprec"
+else
+  echo "=== generate the simulated MDS switch"
+  python3 tools/gen_mds_switch.py -o "$work/data/$community.snmprec"
+fi
 chmod -R a+rX "$work/data"
 
 # A UDP port of 127.0.0.1 that is free right now.
@@ -77,7 +92,7 @@ out=${PELMORA_DEMO_OUT:-$repo/out/demo}
 mkdir -p "$out"
 echo "=== pelmora collect 127.0.0.1:$port -c $community -o $out"
 set +e
-build/cli/pelmora collect "127.0.0.1:$port" -c "$community" -o "$out" | tee "$work/console.txt"
+"$build/cli/pelmora" collect "127.0.0.1:$port" -c "$community" -o "$out" | tee "$work/console.txt"
 result=${PIPESTATUS[0]}
 set -e
 if [ "$result" -ne 0 ]; then

@@ -5,6 +5,7 @@
 # both configurations are run either way, so one report shows everything.
 #
 #   bash scripts/test.sh
+#   PELMORA_BUILD_DIR=DIR PELMORA_ASAN_BUILD_DIR=DIR bash scripts/test.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -38,8 +39,8 @@ run_configuration() {  # NAME BUILD-DIR [CMAKE-ARGUMENTS...]
   fi
 }
 
-run_configuration plain build
-run_configuration asan build-asan -DPELMORA_SANITIZE=ON
+run_configuration plain "${PELMORA_BUILD_DIR:-build}"
+run_configuration asan "${PELMORA_ASAN_BUILD_DIR:-build-asan}" -DPELMORA_SANITIZE=ON
 
 if [ $status -eq 0 ]; then
   echo "=== all tests passed (plain and ASan+UBSan)"
