@@ -1,0 +1,499 @@
+// End to end: the built `pelmora traps` listener on a loopback port, real
+// traps and informs from net-snmp's snmptrap / snmpinform, and the trap
+// records it leaves, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "traps/trap_catalogue.h"
+#include "traps/trap_test_util.h"
+
+namespace {
+
+using traptest::ExpectedParameter;
+using traptest::ExpectedRecord;
+using traptest::readFile;
+using traptest::TempDir;
+
+const char* const kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
+
+// Generous bounds that only matter when something hangs; no result depends
+// on timing.
+constexpr int kLineWaitMs = 20000;
+constexpr int kExitWaitMs = 20000;
+
+// Runs a command to its end with standard output and error discarded;
+// returns its exit status, or -1.
+int runCommand(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void sendDatagram(int port, const std::string& bytes) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(fd);
+    ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size()));
+}
+
+// The listener process, stopped by its process id.
+class ListenerProcess {
+public:
+    ~ListenerProcess() {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+        if (_out >= 0) close(_out);
+    }
+
+    // Starts `pelmora traps` on a free loopback port writing into dir.
+    bool start(const std::string& dir, const std::string& stderrPath) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return false;
+        _pid = fork();
+        if (_pid < 0) return false;
+        if (_pid == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            execl(kPelmora, kPelmora, "traps", "--listen", "udp:127.0.0.1:0", "-o", dir.c_str(), "--timeout",
+                  "120", "-v", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        _out = pipeFds[0];
+        const std::optional<std::string> ready = readLine();
+        const std::string prefix = "listening on udp:127.0.0.1:";
+        if (!ready || ready->rfind(prefix, 0) != 0) return false;
+        _port = std::stoi(ready->substr(prefix.size()));
+        return _port > 0;
+    }
+
+    int port() const { return _port; }
+
+    // The next line of standard output; none at its end or when none comes.
+    std::optional<std::string> readLine() {
+        while (true) {
+            const size_t end = _buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string line = _buffer.substr(0, end);
+                _buffer.erase(0, end + 1);
+                return line;
+            }
+            pollfd ready{_out, POLLIN, 0};
+            if (poll(&ready, 1, kLineWaitMs) <= 0) return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = read(_out, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            _buffer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    // SIGTERM, then the rest of its output; the exit status in status.
+    std::vector<std::string> stop(int& status) {
+        std::vector<std::string> lines;
+        status = -1;
+        if (_pid <= 0) return lines;
+        kill(_pid, SIGTERM);
+        while (std::optional<std::string> line = readLine()) lines.push_back(*line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
+        int raw = 0;
+        while (waitpid(_pid, &raw, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return lines;
+            usleep(10000);
+        }
+        _pid = -1;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return lines;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _out = -1;
+    int _port = 0;
+    std::string _buffer;
+};
+
+// ---------------------------------------------------------------------------
+// Cases
+
+// One thing sent to the listener. A command's "PORT" argument is replaced by
+// the listener's address; a notification is awaited on the listener's
+// output before the next send.
+struct Send {
+    std::vector<std::string> command;  // empty: send `datagram` instead
+    std::string datagram;
+    bool notification = true;
+    int expectedExit = 0;
+};
+
+Send command(std::vector<std::string> argv) { return Send{std::move(argv), {}, true, 0}; }
+
+Send garbage(std::string bytes) { return Send{{}, std::move(bytes), false, 0}; }
+
+struct ListenerCase {
+    const char* label;
+    std::vector<Send> sends;
+    std::vector<std::optional<ExpectedRecord>> records;  // one per notification, in order
+    std::string counts;  // the four lines printed on stop
+};
+
+void PrintTo(const ListenerCase& c, std::ostream* out) { *out << c.label; }
+
+const TrapDef& row(const char* trapName) {
+    for (const TrapDef& entry : trapList) {
+        if (std::strcmp(entry.trapName, trapName) == 0) return entry;
+    }
+    return trapList[0];
+}
+
+ExpectedRecord recordOf(const char* trapName, const char* community = "public") {
+    const TrapDef& entry = row(trapName);
+    ExpectedRecord record;
+    record.community = community;
+    record.trapOid = entry.trapOid;
+    record.trapName = entry.trapName;
+    record.mib = entry.mib;
+    record.expected = std::to_string(entry.trapExpectedParameters);
+    record.description = entry.description;
+    return record;
+}
+
+std::string counts(int received, int records, int unknown, int unparsable) {
+    return "traps received: " + std::to_string(received) + "\nrecords written: " + std::to_string(records) +
+           "\nunknown traps: " + std::to_string(unknown) + "\nunparsable datagrams: " + std::to_string(unparsable) +
+           "\n";
+}
+
+std::vector<std::string> v2c(const std::string& upTime, const std::string& trapOid,
+                             const std::vector<std::string>& bindings, const char* community = "public") {
+    std::vector<std::string> argv = {"snmptrap", "-v", "2c", "-c", community, "PORT", upTime, trapOid};
+    argv.insert(argv.end(), bindings.begin(), bindings.end());
+    return argv;
+}
+
+const std::vector<std::string> kIfBindings6 = {
+    ".1.3.6.1.2.1.2.2.1.1.7", "i", "7",   ".1.3.6.1.2.1.2.2.1.7.7", "i", "2",
+    ".1.3.6.1.2.1.2.2.1.8.7", "i", "2",   ".1.3.6.1.4.1.9.9.289.1.1.2.1.7.7", "i", "18",
+    ".1.3.6.1.2.1.31.1.1.1.1.7", "s", "fc1/7", ".1.3.6.1.2.1.2.2.1.2.7", "s", "port 7"};
+
+std::vector<ListenerCase> listenerCases() {
+    std::vector<ListenerCase> cases;
+    const std::vector<ExpectedParameter> linkDownParameters = {
+        {"INTEGER", "ifIndex", "7"}, {"INTEGER", "ifAdminStatus", "2"}, {"INTEGER", "ifOperStatus", "2"},
+        {"INTEGER", "fcIfOperStatusCause", "18"}};
+    {  // No snmpTrapAddress.0: the datagram's source names the switch.
+        ListenerCase c{"linkDown v2c with four bindings, address from the source", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("123", ".1.3.6.1.6.3.1.1.5.3",
+                                std::vector<std::string>(kIfBindings6.begin(), kIfBindings6.begin() + 12)))};
+        ExpectedRecord record = recordOf("linkDown");
+        record.genericTrap = "2";
+        record.timeStamp = "123";
+        record.trapLen = "4";
+        record.parameters = linkDownParameters;
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {
+        ListenerCase c{"linkDown v2c with six bindings", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("456", ".1.3.6.1.6.3.1.1.5.3", kIfBindings6))};
+        ExpectedRecord record = recordOf("linkDown");
+        record.genericTrap = "2";
+        record.timeStamp = "456";
+        record.trapLen = "6";
+        record.parameters = linkDownParameters;
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // Markup in a value, an existing reference, and snmpTrapAddress.0.
+        ListenerCase c{"linkUp with markup characters and snmpTrapAddress.0", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("789", ".1.3.6.1.6.3.1.1.5.4",
+                                {".1.3.6.1.2.1.2.2.1.1.9", "i", "9", ".1.3.6.1.2.1.2.2.1.7.9", "i", "1",
+                                 ".1.3.6.1.2.1.2.2.1.8.9", "i", "1", ".1.3.6.1.4.1.9.9.289.1.1.2.1.1.9", "s",
+                                 "a&b <c> \"d\" &#38;", ".1.3.6.1.6.3.18.1.3.0", "a", "127.9.8.7"}))};
+        ExpectedRecord record = recordOf("linkUp");
+        record.address = "127.9.8.7";
+        record.genericTrap = "3";
+        record.timeStamp = "789";
+        record.trapLen = "5";
+        record.parameters = {{"INTEGER", "ifIndex", "9"},
+                             {"INTEGER", "ifAdminStatus", "1"},
+                             {"INTEGER", "ifOperStatus", "1"},
+                             {"OCTET STRING", "fcIfOperMode", "a&#38;b &#60;c&#62; &#34;d&#34; &#38;#38;"}};
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {
+        ListenerCase c{"coldStart with bindings writes none", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("5", ".1.3.6.1.6.3.1.1.5.1",
+                                {".1.3.6.1.2.1.1.5.0", "s", "switch-a", ".1.3.6.1.2.1.2.2.1.1.1", "i", "1"}))};
+        ExpectedRecord record = recordOf("coldStart");
+        record.genericTrap = "0";
+        record.timeStamp = "5";
+        record.trapLen = "2";
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // SNMPv1: the enterprise OID alone is the FC-management trap; the
+       // agent-addr field names the switch.
+        ListenerCase c{"FCMGMT v1 trap", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command({"snmptrap", "-v", "1", "-c", "fabric", "PORT", ".1.3.6.1.3.94", "127.3.4.5", "6", "1",
+                            "2500", ".1.3.6.1.3.94.1.6.1.6.16.0.0.5.48.0.26.191.0.0.0.0.0.0.0.0.13", "i", "3",
+                            ".1.3.6.1.3.94.1.6.1.5.16.0.0.5.48.0.26.191.0.0.0.0.0.0.0.0.13", "i", "2"})};
+        ExpectedRecord record = recordOf("connUnitStatusChange", "fabric");
+        record.address = "127.3.4.5";
+        record.specificTrap = "1";
+        record.timeStamp = "2500";
+        record.trapLen = "2";
+        record.parameters = {{"INTEGER", "connUnitStatus", "3"}, {"INTEGER", "connUnitState", "2"}};
+        record.special = "13";
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // snmpinform exits 0 only when the listener acknowledged.
+        ListenerCase c{"v2c inform is acknowledged and recorded", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command({"snmpinform", "-v", "2c", "-c", "public", "-r", "0", "-t", "15", "PORT", "77",
+                            ".1.3.6.1.4.1.9.9.282.1.3.0.1", ".1.3.6.1.4.1.9.9.282.1.1.1.1.1.1.4", "u", "4",
+                            ".1.3.6.1.4.1.9.9.282.1.1.1.1.6.4", "i", "1", ".1.3.6.1.4.1.9.9.282.1.1.1.1.7.4", "i",
+                            "2"})};
+        ExpectedRecord record = recordOf("vsanStatusChange");
+        record.specificTrap = "1";
+        record.timeStamp = "77";
+        record.trapLen = "3";
+        record.parameters = {{"Gauge32", "notifyVsanIndex", "4"},
+                             {"INTEGER", "vsanAdminState", "1"},
+                             {"INTEGER", "vsanOperState", "2"}};
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // Not in the catalogue: counted, no record, the listener goes on.
+        ListenerCase c{"unknown OID and a catalogue OID with one more sub-identifier", {}, {}, counts(3, 1, 2, 0)};
+        c.sends = {command(v2c("1", ".1.3.6.1.4.1.99999.0.1", {})),
+                   command(v2c("2", ".1.3.6.1.6.3.1.1.5.3.1", {".1.3.6.1.2.1.2.2.1.1.7", "i", "7"})),
+                   command(v2c("3", ".1.3.6.1.6.3.1.1.5.2", {}))};
+        ExpectedRecord record = recordOf("warmStart");
+        record.genericTrap = "1";
+        record.timeStamp = "3";
+        c.records = {std::nullopt, std::nullopt, record};
+        cases.push_back(c);
+    }
+    {  // TimeTicks past 2^31 (about 248 days of uptime) stay positive.
+        ListenerCase c{"time stamp above 2^31", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("3000000000", ".1.3.6.1.4.1.9.9.41.2.0.1",
+                                {".1.3.6.1.4.1.9.9.41.1.2.3.1.2.12", "s", "SYSLOG", ".1.3.6.1.4.1.9.9.41.1.2.3.1.3.12",
+                                 "i", "3"}))};
+        ExpectedRecord record = recordOf("clogMessageGenerated");
+        record.specificTrap = "1";
+        record.timeStamp = "3000000000";
+        record.trapLen = "2";
+        record.parameters = {{"OCTET STRING", "clogHistFacility", "SYSLOG"}, {"INTEGER", "clogHistSeverity", "3"}};
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // Garbage and an SNMPv3 trap without credentials are counted and survived.
+        std::mt19937 generator(1234);
+        std::string random(512, '\0');
+        for (char& byte : random) byte = static_cast<char>(generator() & 0xff);
+        ListenerCase c{"random bytes, an empty datagram and SNMPv3 without credentials", {}, {},
+                       counts(1, 1, 0, 3)};
+        Send v3 = command({"snmptrap", "-v", "3", "-u", "nobody", "-l", "noAuthNoPriv", "-e", "0x80001f8880aabbccdd",
+                           "PORT", "9", ".1.3.6.1.6.3.1.1.5.1"});
+        v3.notification = false;
+        c.sends = {garbage(random), garbage(std::string(1, '\0')), v3, command(v2c("4", ".1.3.6.1.6.3.1.1.5.5", {}))};
+        ExpectedRecord record = recordOf("authenticationFailure");
+        record.genericTrap = "4";
+        record.timeStamp = "4";
+        c.records = {record};
+        cases.push_back(c);
+    }
+    {  // A long value full of markup: each character becomes its reference.
+        ListenerCase c{"long value full of markup", {}, {}, counts(1, 1, 0, 0)};
+        c.sends = {command(v2c("8", ".1.3.6.1.4.1.9.9.300.0.1",
+                                {".1.3.6.1.4.1.9.9.300.1.1.1.1.3.1", "s", std::string(20000, '<')}))};
+        ExpectedRecord record = recordOf("ccmSmtpServerFailNotif");
+        record.specificTrap = "1";
+        record.timeStamp = "8";
+        record.trapLen = "1";
+        std::string escaped;
+        for (int i = 0; i < 20000; ++i) escaped += "&#60;";
+        record.parameters = {{"OCTET STRING", "ccmSmtpServersPort", escaped}};
+        c.records = {record};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+class TrapListenerTest : public ::testing::TestWithParam<ListenerCase> {
+protected:
+    void SetUp() override {
+        // snmptrap needs no MIB modules for numeric OIDs.
+        setenv("MIBS", "", 1);
+        setenv("MIBDIRS", "", 1);
+        ASSERT_EQ(access(kPelmora, X_OK), 0) << kPelmora;
+    }
+};
+
+TEST_P(TrapListenerTest, WritesRecordsAndCounts) {
+    const ListenerCase& c = GetParam();
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start(output.path(), scratch.path() + "/stderr")) << readFile(scratch.path() + "/stderr");
+    const std::string target = "udp:127.0.0.1:" + std::to_string(listener.port());
+
+    std::vector<std::string> recordPaths;  // "" for no record
+    for (const Send& send : c.sends) {
+        if (send.command.empty()) {
+            sendDatagram(listener.port(), send.datagram);
+        } else {
+            std::vector<std::string> argv = send.command;
+            for (std::string& arg : argv) {
+                if (arg == "PORT") arg = target;
+            }
+            EXPECT_EQ(runCommand(argv), send.expectedExit) << argv[0];
+        }
+        if (!send.notification) continue;
+        const std::optional<std::string> line = listener.readLine();
+        ASSERT_TRUE(line.has_value()) << "no trap line";
+        const size_t colon = line->find(": ");
+        ASSERT_EQ(line->rfind("trap ", 0), 0u) << *line;
+        ASSERT_NE(colon, std::string::npos) << *line;
+        const std::string result = line->substr(colon + 2);
+        recordPaths.push_back(result == "no record" ? "" : result);
+    }
+
+    int status = -1;
+    std::string printed;
+    for (const std::string& line : listener.stop(status)) printed += line + "\n";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, c.counts);
+
+    ASSERT_EQ(recordPaths.size(), c.records.size());
+    size_t files = 0;
+    for (size_t i = 0; i < c.records.size(); ++i) {
+        SCOPED_TRACE("notification " + std::to_string(i + 1));
+        if (!c.records[i]) {
+            EXPECT_EQ(recordPaths[i], "");
+            continue;
+        }
+        ++files;
+        ASSERT_NE(recordPaths[i], "");
+        EXPECT_EQ(recordPaths[i].rfind(output.path() + "/cisco_" + c.records[i]->address + "_", 0), 0u)
+            << recordPaths[i];
+        EXPECT_EQ(readFile(recordPaths[i]), c.records[i]->text());
+    }
+    EXPECT_EQ(output.entries().size(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrapListenerTest, ::testing::ValuesIn(listenerCases()));
+
+// ---------------------------------------------------------------------------
+// Options
+
+TEST(TrapListenerOptionsTest, CountStopsTheListener) {
+    setenv("MIBS", "", 1);
+    TempDir output;
+    TempDir scratch;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        execl(kPelmora, kPelmora, "traps", "--listen", "udp:127.0.0.1:0", "-o", output.path().c_str(), "--count",
+              "2", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    FILE* out = fdopen(pipeFds[0], "r");
+    char line[256] = "";
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);
+    const std::string ready = line;
+    const std::string target = "udp:127.0.0.1:" + ready.substr(ready.rfind(':') + 1, ready.size() - ready.rfind(':') - 2);
+    EXPECT_EQ(runCommand({"snmptrap", "-v", "2c", "-c", "public", target, "1", ".1.3.6.1.6.3.1.1.5.1"}), 0);
+    EXPECT_EQ(runCommand({"snmptrap", "-v", "2c", "-c", "public", target, "2", ".1.3.6.1.4.1.99999.1"}), 0);
+    std::string rest;
+    while (fgets(line, sizeof line, out) != nullptr) rest += line;  // ends when the listener exits
+    fclose(out);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(rest, counts(2, 1, 1, 0));
+    EXPECT_EQ(output.entries().size(), 1u);
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int exit;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    for (const std::string& arg : c.args) *out << arg << " ";
+}
+
+class TrapListenerUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(TrapListenerUsageTest, RefusesBeforeListening) {
+    std::vector<std::string> argv = {kPelmora, "traps"};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+    EXPECT_EQ(runCommand(argv), GetParam().exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrapListenerUsageTest,
+    ::testing::Values(UsageCase{{"--count", "0"}, 2}, UsageCase{{"--count", "x"}, 2},
+                      UsageCase{{"--timeout", "-1"}, 2}, UsageCase{{"--timeout"}, 2},
+                      UsageCase{{"--bogus"}, 2}, UsageCase{{"--listen", ""}, 2},
+                      UsageCase{{"--listen", "udp:127.0.0.1:0", "-o", "/nonexistent/folder"}, 1}));
+
+TEST(TrapListenerOptionsTest, PortInUseIsAFailure) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string taken = "udp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    EXPECT_EQ(runCommand({kPelmora, "traps", "--listen", taken, "--timeout", "1"}), 1);
+    close(fd);
+}
+
+}  // namespace
