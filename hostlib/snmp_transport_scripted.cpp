@@ -148,7 +148,8 @@ bool Agent::loadText(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        // Trailing white space is dropped, as snmpsim itself reads its files.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         size_t first = line.find('|');
         size_t second = first == std::string::npos ? first : line.find('|', first + 1);

@@ -89,7 +89,8 @@ std::string sortSnmprecText(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        // Trailing white space is dropped, as snmpsim itself reads its files.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '.') line.erase(0, 1);
         lines[oidKey(line)] = line;
