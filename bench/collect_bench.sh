@@ -42,6 +42,11 @@ repetitions=${BENCH_BULK_REPETITIONS:-10}
 
 bash scripts/install_packages.sh
 
+# calc EXPRESSION: floating-point arithmetic on numbers (awk is always there).
+calc() {
+  awk "BEGIN { printf \"%.6f\", $1 }"
+}
+
 if [ -n "${PELMORA_BIN:-}" ]; then
   pelmora=$PELMORA_BIN
 else
@@ -91,7 +96,7 @@ t1=$(date +%s.%N)
 python3 tools/gen_mds_switch.py -o "$work/data/demo.snmprec"
 chmod -R a+rX "$work/data"
 printf 'large: %d records, generated in %.1f s; demo: %d records\n' \
-  "$(wc -l <"$work/data/large.snmprec")" "$(echo "$t1 - $t0" | bc)" "$(wc -l <"$work/data/demo.snmprec")"
+  "$(wc -l <"$work/data/large.snmprec")" "$(calc "$t1 - $t0")" "$(wc -l <"$work/data/demo.snmprec")"
 
 port=$(python3 -c 'import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -134,7 +139,7 @@ if [ $ready != yes ]; then
   cat "$work/snmpsimd.out" >&2 || true
   exit 1
 fi
-printf 'simulator ready after %.1f s (it indexes the recordings first)\n' "$(echo "$(date +%s.%N) - $t0" | bc)"
+printf 'simulator ready after %.1f s (it indexes the recordings first)\n' "$(calc "$(date +%s.%N) - $t0")"
 
 # The entry OIDs of the 55 MDS blocks, as the generator lists them.
 mapfile -t entries < <(python3 tools/gen_mds_switch.py --list-blocks | awk '{print $2}')
@@ -193,13 +198,13 @@ collect() {
   rss=$(time_field "$work/$community.time" 'Maximum resident set size (kbytes)')
   peak_rss[$community]=$rss
   local cpu
-  cpu=$(printf '%.2f' "$(echo "$user + $sys" | bc)")
+  cpu=$(printf '%.2f' "$(calc "$user + $sys")")
   printf '  SNMP requests sent     %s%s\n' "$requests" "$note"
   printf '  rows written           %s\n' "$rows"
   printf '  wall time              %s s\n' "$wall"
   printf '  CPU time (pelmora)     %s s (user %s s, system %s s)\n' "$cpu" "$user" "$sys"
   if [ "${requests:-0}" -gt 0 ]; then
-    printf '  CPU per request        %s us\n' "$(echo "scale=1; $cpu * 1000000 / $requests" | bc)"
+    printf '  CPU per request        %.1f us\n' "$(calc "$cpu * 1000000 / $requests")"
   fi
   printf '  peak memory (max RSS)  %s kB\n' "$rss"
   printf '  collection file        %s bytes, %s\n' "$(wc -c <"$file")" \
@@ -229,8 +234,8 @@ walk() {
       requests=$((requests + n + 1))
     fi
     t=$(tail -n 1 "$work/walk.time")
-    wall=$(echo "$wall + $(echo "$t" | cut -d' ' -f1)" | bc)
-    cpu=$(echo "$cpu + $(echo "$t" | cut -d' ' -f2) + $(echo "$t" | cut -d' ' -f3)" | bc)
+    wall=$(calc "$wall + $(echo "$t" | cut -d' ' -f1)")
+    cpu=$(calc "$cpu + $(echo "$t" | cut -d' ' -f2) + $(echo "$t" | cut -d' ' -f3)")
   done
   printf '  %-13s %7d objects  %7d requests  wall %8.2f s  CPU %6.2f s\n' "$tool" "$objects" "$requests" "$wall" "$cpu"
 }
@@ -255,4 +260,4 @@ echo "=== peak memory of pelmora collect"
 printf '  demo   %s kB\n  large  %s kB\n' "${peak_rss[demo]}" "${peak_rss[large]}"
 printf '  growth %s kB for a switch with %.1f times the records\n' \
   "$(( ${peak_rss[large]} - ${peak_rss[demo]} ))" \
-  "$(echo "scale=2; $(wc -l <"$work/data/large.snmprec") / $(wc -l <"$work/data/demo.snmprec")" | bc)"
+  "$(calc "$(wc -l <"$work/data/large.snmprec") / $(wc -l <"$work/data/demo.snmprec")")"
