@@ -50,8 +50,9 @@ served as a hex octet string): the ifAlias of fc1/5 and the symbolic port name
 of name-server entry 3.
 
 --summary prints, per block, the rows the agent holds (first listed column),
-the row limit and the number of ENTRY elements the collection must write, and
-the expected failed-blocks text. --list-blocks prints one line per block:
+the row limit, the number of ENTRY elements the collection must write and the
+dots the walker prints after the block name ("-" for none: the row pass
+wrote the block), and the expected failed-blocks text. --list-blocks prints one line per block:
 name, entry OID, row limit and the column numbers (the benchmark uses it).
 """
 
@@ -1103,7 +1104,8 @@ def write(records, path):
 
 
 def expected(counts):
-    """Per block (name, rows held, limit, ENTRY elements the collection writes)."""
+    """Per block (name, rows held, limit, ENTRY elements the collection writes,
+    the walker's console dots after the block name)."""
     out = []
     for name, _, limit, _ in BLOCKS:
         rows = counts[name]
@@ -1112,7 +1114,9 @@ def expected(counts):
             written = min(hole[0] - 1, limit)
         else:
             written = min(rows, limit)
-        out.append((name, rows, limit, written))
+        hole_pass = name in ALWAYS_HOLE_PASS or (hole is not None and hole[0] == 1) or rows == 0
+        dots = "" if not hole_pass else ".." if written else "."
+        out.append((name, rows, limit, written, dots))
     return out
 
 
@@ -1148,8 +1152,8 @@ def main():
         write(records, args.output)
     if args.summary:
         failed = []
-        for name, rows, limit, written in expected(counts):
-            print("%-36s rows %5d  limit %5d  written %5d" % (name, rows, limit, written))
+        for name, rows, limit, written, dots in expected(counts):
+            print("%-36s rows %5d  limit %5d  written %5d  dots %s" % (name, rows, limit, written, dots or "-"))
             if written == 0:
                 failed.append(name)
         print("MDS_FAILED_BLOCKS %s" % "".join(n + ":" for n in failed))
