@@ -1,0 +1,165 @@
+// Whole configuration runs against the generated MDS switch: the rows every
+// block writes, formatted values, escaping of the switch header, and a switch
+// that stops answering halfway through.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "collect/block_catalogue.h"
+#include "support/snmpsim.h"
+#include "tests/collect/walk_harness.h"
+
+namespace {
+
+constexpr const char* kSysName = "core \"A\" <1> & co";
+
+std::string runCommand(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+struct Collection {
+    bool result = false;
+    std::string xml, console;
+    bool wellFormed = false;
+};
+
+Collection collect(const std::string& endpoint, const std::string& community) {
+    Collection c;
+    const std::string dir = makeTempDir("pelmora-sim");
+    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
+    {
+        MDSInt sw(endpoint.c_str(), community.c_str(), 10, 3);
+        CollectFile file("cisco", "3.3.0.0", true, nullptr, endpoint.c_str(), nullptr, 0);
+        testing::internal::CaptureStdout();
+        c.result = sw.configuration(&file);
+        c.console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(file.closeCollect());
+        c.xml = readFile(CollectFile::lastClosedPath());
+        c.wellFormed = system(("xmllint --noout '" + std::string(CollectFile::lastClosedPath()) + "'").c_str()) == 0;
+    }
+    removeTree(dir);
+    return c;
+}
+
+// The ENTRY lines of one block element.
+size_t entries(const std::string& xml, const std::string& block) {
+    const size_t start = xml.find("\t<" + block + "  mib=");
+    if (start == std::string::npos) return 0;
+    const size_t end = xml.find("\t</" + block + ">\n", start);
+    return countOf(xml.substr(start, end - start), "\t\t<ENTRY ");
+}
+
+class SimulatedSwitchTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = makeTempDir("pelmora-gen");
+        const std::string generator = std::string("/usr/bin/python3 ") + PELMORA_SOURCE_DIR + "/tools/gen_mds_switch.py";
+        ASSERT_EQ(system((generator + " --sys-name '" + kSysName + "' -o " + dir + "/mds.snmprec").c_str()), 0);
+        summary = runCommand(generator + " --summary");
+        sim = std::make_unique<SnmpSimulator>();
+        sim->addRecording("mds", dir + "/mds.snmprec");
+        sim->addRecording("o\"ne&", dir + "/mds.snmprec");
+        ASSERT_TRUE(sim->start()) << sim->logPath();
+    }
+    static void TearDownTestSuite() {
+        sim.reset();
+        removeTree(dir);
+    }
+    static std::unique_ptr<SnmpSimulator> sim;
+    static std::string dir, summary;
+};
+std::unique_ptr<SnmpSimulator> SimulatedSwitchTest::sim;
+std::string SimulatedSwitchTest::dir, SimulatedSwitchTest::summary;
+
+TEST_F(SimulatedSwitchTest, EveryBlockWritesTheRowsTheGeneratorPromises) {
+    Collection c = collect(sim->endpoint(), "mds");
+    ASSERT_TRUE(c.result);
+    EXPECT_TRUE(c.wellFormed);
+    std::istringstream lines(summary);
+    size_t blocks = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name, word;
+        fields >> name;
+        if (name == "MDS_FAILED_BLOCKS") {
+            fields >> word;
+            EXPECT_NE(c.xml.find("<MDS_FAILED_BLOCKS blocks=\"" + word + "\" />\n</MDS_SW>\n"), std::string::npos);
+            continue;
+        }
+        size_t rows, limit, written;
+        if (!(fields >> word >> rows >> word >> limit >> word >> written)) continue;
+        EXPECT_EQ(entries(c.xml, name), written) << name;
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, static_cast<size_t>(kMdsBlockCount));
+    // the sensor table has a hole in its first row, the FRU power table one in its fourth
+    EXPECT_NE(c.console.find("\nMDS_ENTITY_SENSOR_VALUE..\n"), std::string::npos);
+    EXPECT_NE(c.console.find("\nMDS_ENTITY_FRU_POWER_STATUS\n"), std::string::npos);
+    EXPECT_NE(c.console.find("\nMDS_ENTITY_FRU_POWER_SUPPLY_VALUE.\n"), std::string::npos);
+}
+
+TEST_F(SimulatedSwitchTest, HeaderFirmwareScalarsAndFormattedValues) {
+    Collection c = collect(sim->endpoint(), "o\"ne&");
+    ASSERT_TRUE(c.result);
+    EXPECT_TRUE(c.wellFormed);
+    // agent, community and sysName are escaped in the header
+    EXPECT_EQ(c.xml.rfind("<MDS_SW ipaddress=\"" + sim->endpoint() +
+                              "\" community=\"o&#34;ne&#38;\" wwn=\"20:00:00:0d:ec:2b:1a:40\" "
+                              "switchName=\"core &#34;A&#34; &#60;1&#62; &#38; co\" >\n\t<MDS_FIRMWARE firmwareImage=\"3.3(1a)\"  />\n",
+                          0),
+              0u)
+        << c.xml.substr(0, 300);
+    EXPECT_NE(c.console.find(std::string("\nSystem Name : ") + kSysName + " [" + sim->endpoint() + "]"),
+              std::string::npos);
+    EXPECT_NE(c.xml.find("portChannelMemberList=\"16957440:16961536\" "), std::string::npos);
+    EXPECT_NE(c.xml.find("fcIfNxCosSuppAgreed=\"Classes: class2/class3\" "), std::string::npos);
+    EXPECT_NE(c.xml.find("\t<MDS_NOTIFICATION_ENABLE_STATUS cefcMIBEnableStatusNotification="), std::string::npos);
+    EXPECT_NE(c.xml.find("\t<MDS_REDUNDANCY_FRAMEWORK_STATUS cRFStatusUnitId="), std::string::npos);
+}
+
+TEST_F(SimulatedSwitchTest, SwitchThatStopsAnsweringStillGivesACompleteFile) {
+    SnmpSimulator dying;
+    dying.addRecording("mds", dir + "/mds.snmprec");
+    ASSERT_TRUE(dying.start()) << dying.logPath();
+    setenv("PELMORA_SNMP_TIMEOUT", "0.5", 1);
+    setenv("PELMORA_SNMP_RETRIES", "0", 1);
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        dying.stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    Collection c = collect(dying.endpoint(), "mds");
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    killer.join();
+    unsetenv("PELMORA_SNMP_TIMEOUT");
+    unsetenv("PELMORA_SNMP_RETRIES");
+
+    EXPECT_TRUE(c.result);
+    EXPECT_TRUE(c.wellFormed);
+    EXPECT_LT(elapsed, std::chrono::minutes(2));
+    const size_t failedAt = c.xml.find("<MDS_FAILED_BLOCKS blocks=\"");
+    ASSERT_NE(failedAt, std::string::npos);
+    const std::string failed = c.xml.substr(failedAt);
+    // each block is either written or named as failed, never both
+    for (const TableBlockDef& block : mdsBlocks) {
+        const bool written = c.xml.find("\t<" + std::string(block.name) + "  mib=") != std::string::npos;
+        const bool listed = failed.find("\"" + std::string(block.name) + ":") != std::string::npos ||
+                            failed.find(":" + std::string(block.name) + ":") != std::string::npos;
+        EXPECT_NE(written, listed) << block.name;
+    }
+    EXPECT_NE(failed.find("MDS_REDUNDANCY_FRAMEWORK_STATUS:"), std::string::npos);
+}
+
+}  // namespace
