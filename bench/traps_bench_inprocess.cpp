@@ -1,0 +1,73 @@
+// In-process part of the trap benchmark: MDSGlobal::snmp_trap calls per
+// second on hand-built TrapPdu records, with the host library's real
+// collection files (into PELMORA_COLLECT_DIR) and log (level 2000: the trace
+// lines are dropped).
+//
+//   traps_bench_inprocess COUNT
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "hostapi/trap_pdu.h"
+#include "module/mds_global.h"
+
+namespace {
+
+struct Trap {
+    std::vector<uint32_t> oid;
+    std::vector<std::vector<uint32_t>> names;
+    std::vector<SnmpVarBind> bindings;
+    unsigned char source[4] = {127, 0, 0, 1};
+    unsigned char community[6] = {'p', 'u', 'b', 'l', 'i', 'c'};
+    TrapPdu pdu{};
+
+    explicit Trap(std::vector<uint32_t> trapOid) : oid(std::move(trapOid)) {
+        names = {{1, 3, 6, 1, 2, 1, 2, 2, 1, 1, 7},
+                 {1, 3, 6, 1, 2, 1, 2, 2, 1, 7, 7},
+                 {1, 3, 6, 1, 2, 1, 2, 2, 1, 8, 7},
+                 {1, 3, 6, 1, 4, 1, 9, 9, 289, 1, 1, 2, 1, 7, 7}};
+        const int32_t values[] = {7, 1, 2, 18};
+        for (size_t i = 0; i < names.size(); ++i) {
+            SnmpVarBind binding{};
+            binding.name.idLength = static_cast<uint32_t>(names[i].size());
+            binding.name.ids = names[i].data();
+            binding.value.asnType = ASN_INTEGER;
+            binding.value.asnValue.number = values[i];
+            bindings.push_back(binding);
+        }
+        pdu.trapOid.idLength = static_cast<uint32_t>(oid.size());
+        pdu.trapOid.ids = oid.data();
+        pdu.FallbackIP.stream = source;
+        pdu.FallbackIP.length = 4;
+        pdu.genericTrap = 2;
+        pdu.community.stream = community;
+        pdu.community.length = sizeof community;
+        pdu.timeStamp = 123456;
+        pdu.trap.list = bindings.data();
+        pdu.trap.len = static_cast<uint32_t>(bindings.size());
+    }
+};
+
+void measure(const char* label, MDSGlobal& module, Trap& trap, long count) {
+    const auto start = std::chrono::steady_clock::now();
+    long ok = 0;
+    for (long i = 0; i < count; ++i) ok += module.snmp_trap(&trap.pdu) ? 1 : 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-36s %8ld calls in %7.3f s: %9.0f calls per second (%.1f us each), %ld true\n", label, count,
+                seconds, count / seconds, seconds * 1e6 / count, ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long count = argc > 1 ? std::atol(argv[1]) : 20000;
+    MDSGlobal module;
+    Trap known({1, 3, 6, 1, 6, 3, 1, 1, 5, 3});                   // linkDown: one record each
+    Trap unknown({1, 3, 6, 1, 4, 1, 99999, 0, 1});                // lookup only, no file
+    Trap lastRow({1, 3, 6, 1, 3, 94});                            // the catalogue's last row
+    measure("linkDown (record written)", module, known, count);
+    measure("connUnitStatusChange (last row)", module, lastRow, count);
+    measure("unknown OID (no record)", module, unknown, count * 10);
+    return 0;
+}
