@@ -79,8 +79,9 @@ public:
         if (_out >= 0) close(_out);
     }
 
-    // Starts `pelmora traps` on a free loopback port writing into dir.
-    bool start(const std::string& dir, const std::string& stderrPath) {
+    // Starts `pelmora traps` on a free port of a loopback address (listen is
+    // e.g. "udp:127.0.0.1:0") writing into dir.
+    bool start(const std::string& listen, const std::string& dir, const std::string& stderrPath) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return false;
         _pid = fork();
@@ -91,19 +92,22 @@ public:
             if (err >= 0) dup2(err, STDERR_FILENO);
             close(pipeFds[0]);
             close(pipeFds[1]);
-            execl(kPelmora, kPelmora, "traps", "--listen", "udp:127.0.0.1:0", "-o", dir.c_str(), "--timeout",
+            execl(kPelmora, kPelmora, "traps", "--listen", listen.c_str(), "-o", dir.c_str(), "--timeout",
                   "120", "-v", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
         _out = pipeFds[0];
         const std::optional<std::string> ready = readLine();
-        const std::string prefix = "listening on udp:127.0.0.1:";
+        const std::string prefix = "listening on ";
         if (!ready || ready->rfind(prefix, 0) != 0) return false;
-        _port = std::stoi(ready->substr(prefix.size()));
+        _address = ready->substr(prefix.size());
+        _port = std::atoi(_address.substr(_address.rfind(':') + 1).c_str());
         return _port > 0;
     }
 
+    // The address it listens on, as a net-snmp transport address.
+    const std::string& address() const { return _address; }
     int port() const { return _port; }
 
     // The next line of standard output; none at its end or when none comes.
@@ -124,12 +128,12 @@ public:
         }
     }
 
-    // SIGTERM, then the rest of its output; the exit status in status.
-    std::vector<std::string> stop(int& status) {
+    // The signal, then the rest of its output; the exit status in status.
+    std::vector<std::string> stop(int signalNumber, int& status) {
         std::vector<std::string> lines;
         status = -1;
         if (_pid <= 0) return lines;
-        kill(_pid, SIGTERM);
+        kill(_pid, signalNumber);
         while (std::optional<std::string> line = readLine()) lines.push_back(*line);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
         int raw = 0;
@@ -146,6 +150,7 @@ private:
     pid_t _pid = -1;
     int _out = -1;
     int _port = 0;
+    std::string _address;
     std::string _buffer;
 };
 
@@ -171,6 +176,8 @@ struct ListenerCase {
     std::vector<Send> sends;
     std::vector<std::optional<ExpectedRecord>> records;  // one per notification, in order
     std::string counts;  // the four lines printed on stop
+    std::string listen = "udp:127.0.0.1:0";
+    int stopSignal = SIGTERM;
 };
 
 void PrintTo(const ListenerCase& c, std::ostream* out) { *out << c.label; }
@@ -329,8 +336,9 @@ std::vector<ListenerCase> listenerCases() {
         std::mt19937 generator(1234);
         std::string random(512, '\0');
         for (char& byte : random) byte = static_cast<char>(generator() & 0xff);
-        ListenerCase c{"random bytes, an empty datagram and SNMPv3 without credentials", {}, {},
-                       counts(1, 1, 0, 3)};
+        ListenerCase c{"random bytes, an empty datagram and SNMPv3 without credentials, stopped by SIGINT", {},
+                       {}, counts(1, 1, 0, 3)};
+        c.stopSignal = SIGINT;
         Send v3 = command({"snmptrap", "-v", "3", "-u", "nobody", "-l", "noAuthNoPriv", "-e", "0x80001f8880aabbccdd",
                            "PORT", "9", ".1.3.6.1.6.3.1.1.5.1"});
         v3.notification = false;
@@ -355,6 +363,23 @@ std::vector<ListenerCase> listenerCases() {
         c.records = {record};
         cases.push_back(c);
     }
+    {  // Over IPv6 the source is no IPv4 address: only snmpTrapAddress.0 names the switch.
+        ListenerCase c{"IPv6 source: address unknown unless snmpTrapAddress.0", {}, {}, counts(2, 2, 0, 0)};
+        c.listen = "udp6:[::1]:0";
+        c.sends = {command(v2c("10", ".1.3.6.1.6.3.1.1.5.1", {})),
+                   command(v2c("11", ".1.3.6.1.6.3.1.1.5.1", {".1.3.6.1.6.3.18.1.3.0", "a", "127.6.6.6"}))};
+        ExpectedRecord unknown = recordOf("coldStart");
+        unknown.address = "unknown";
+        unknown.genericTrap = "0";
+        unknown.timeStamp = "10";
+        ExpectedRecord named = recordOf("coldStart");
+        named.address = "127.6.6.6";
+        named.genericTrap = "0";
+        named.timeStamp = "11";
+        named.trapLen = "1";
+        c.records = {unknown, named};
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -373,8 +398,9 @@ TEST_P(TrapListenerTest, WritesRecordsAndCounts) {
     TempDir output;
     TempDir scratch;
     ListenerProcess listener;
-    ASSERT_TRUE(listener.start(output.path(), scratch.path() + "/stderr")) << readFile(scratch.path() + "/stderr");
-    const std::string target = "udp:127.0.0.1:" + std::to_string(listener.port());
+    ASSERT_TRUE(listener.start(c.listen, output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const std::string& target = listener.address();
 
     std::vector<std::string> recordPaths;  // "" for no record
     for (const Send& send : c.sends) {
@@ -399,7 +425,7 @@ TEST_P(TrapListenerTest, WritesRecordsAndCounts) {
 
     int status = -1;
     std::string printed;
-    for (const std::string& line : listener.stop(status)) printed += line + "\n";
+    for (const std::string& line : listener.stop(c.stopSignal, status)) printed += line + "\n";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, c.counts);
 
