@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,12 +211,31 @@ TEST(PelmoraCollect, ReachableSwitchWritesTheFileAndPrintsItsPath) {
     const std::vector<std::string> files = directoryEntries(out.path);
     ASSERT_EQ(files.size(), 1u);
     const std::string path = out.path + "/" + files[0];
-    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(cisco_127\.0\.0\.1_[0-9]+_.*\.xml)"))) << files[0];
+    // <source>_<address with ":" as "_">_<time>_<pid>-<sequence>.xml
+    const std::string prefix = "cisco_127.0.0.1_" + std::to_string(simulator.port()) + "_";
+    EXPECT_EQ(files[0].rfind(prefix, 0), 0u) << files[0];
+    EXPECT_EQ(files[0].size() > 4 ? files[0].substr(files[0].size() - 4) : "", ".xml") << files[0];
     EXPECT_NE(run.out.find("Collection file: " + path + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Collection has been done successfully!!!"), std::string::npos) << run.out;
     const std::string content = readFile(path);
     EXPECT_NE(content.find("wwn=\"20:00:00:05:30:00:1a:bf\""), std::string::npos) << content.substr(0, 400);
     EXPECT_NE(content.find("</MDS_SW>"), std::string::npos);
+}
+
+// After `traps`, --timeout is the listener's idle timeout while --log and
+// --log-level stay global; a --timeout before `traps` is the SNMP one. The
+// listener stops by itself after 0.3 s without a datagram.
+TEST(PelmoraTraps, ArgumentsAfterTrapsGoToTheListener) {
+    TempDir logs;
+    const std::string log = logs.path + "/pelmora.log";
+    const ProcessResult run = pelmora({"--timeout", "5", "traps", "--listen", "udp:127.0.0.1:0", "--timeout", "0.3",
+                                       "--log", log, "--log-level", "1000"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_LT(run.seconds, 20.0);
+    EXPECT_EQ(run.out.rfind("listening on udp:127.0.0.1:", 0), 0u) << run.out;
+    const std::string logText = readFile(log);
+    EXPECT_NE(logText.find(" 1000 2 > Init() - Call: Pelmora module\n"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(" 1000 2 > Fini() - Call: Pelmora module\n"), std::string::npos) << logText;
 }
 
 }  // namespace
