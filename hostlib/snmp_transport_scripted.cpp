@@ -187,7 +187,9 @@ SnmpTransport* transportOpen(const TransportSettings& settings) {
     scripted::World& world = scripted::world();
     ++world.opens[settings.agent];
     auto found = world.agents.find(settings.agent);
-    if (found != world.agents.end() && found->second.openFails) return nullptr;
+    if (found != world.agents.end() &&
+        (found->second.openFails || found->second.openFailsFor.count(settings.community) > 0))
+        return nullptr;
     return new SnmpTransport{settings};
 }
 

@@ -48,6 +48,7 @@ struct Agent {
 
     std::string community;        // "" = any community is accepted
     bool openFails = false;       // open() of this address fails
+    std::set<std::string> openFailsFor;  // open() fails only with these communities
     int failFromRequest = 0;      // >0: this and every later request (1-based, per agent) times out
     std::set<int> failRequests;   // these request numbers time out
     int version = 2;              // 1: SNMPv1 answers (noSuchName error instead of exceptions)

@@ -1,0 +1,233 @@
+// Discovery over real SNMP: a fabric of simulated switches on loopback
+// addresses (one snmpsimd each, and one address where nothing listens), and
+// the command-line host discovering from a recorded NX-OS switch whose
+// management addresses are loopback hosts without an agent.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostapi/snmp_access.h"
+#include "support/snmpsim.h"
+#include "switch/mds_int.h"
+#include "tests/collect/walk_harness.h"
+#include "tests/module/run_process.h"
+
+namespace {
+
+constexpr const char* kProbe1 = "1.3.6.1.4.1.9.9.289.1.1.1.0";
+constexpr const char* kMgmtAddrEntry = "1.3.6.1.4.1.9.9.297.1.1.12.1";
+constexpr const char* kWwnA = "20:00:00:05:30:00:1a:bf";
+constexpr const char* kWwnB = "20:00:00:0d:ec:a1:b2:c3";
+constexpr const char* kWwnSeed = "20:00:00:05:30:00:00:01";
+
+std::string hex(const std::string& bytes) {
+    std::string text;
+    char digits[3];
+    for (unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
+}
+
+std::string wwnHex(const std::string& wwn) {
+    std::string text;
+    for (char c : wwn)
+        if (c != ':') text += c;
+    return text;
+}
+
+// A switch that answers the MDS probe with `wwn`.
+std::string switchRecording(const std::string& name, const std::string& wwn) {
+    return "1.3.6.1.2.1.1.5.0|4|" + name + "\n" + kProbe1 + "|4x|" + wwnHex(wwn) + "\n";
+}
+
+struct Row {
+    const char* index;  // <listIndex>.<index>
+    std::string value;  // written as hex, so blanks and control bytes stay
+};
+
+// The seed switch: the MDS probe and a management-address table, with the
+// address type column after it as on real switches.
+std::string seedRecording(const std::vector<Row>& rows) {
+    std::string text = switchRecording("seed", kWwnSeed);
+    for (const Row& row : rows) {
+        text += std::string(kMgmtAddrEntry) + ".3." + row.index + "|4x|" + hex(row.value) + "\n";
+        text += std::string(kMgmtAddrEntry) + ".4." + row.index + "|2|2\n";
+    }
+    return text;
+}
+
+std::string listed(int number, const std::string& host, const std::string& wwn) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%3d: %-18s %s\n", number, host.c_str(), wwn.c_str());
+    return line;
+}
+
+// The log without time stamps: "<level> <category> <text>" per line.
+std::vector<std::string> logLines(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string text = readFile(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const size_t blank = line.find(' ');
+        lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& piece) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(piece) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// Three switches on 127.0.0.11, .12 and .13; nothing listens on the second.
+// The seed on 127.0.0.10 lists them: cleanly under the community "public",
+// among duplicates and unusable values under "messy".
+class FabricDiscovery : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        first = std::make_unique<SnmpSimulator>("127.0.0.11");
+        third = std::make_unique<SnmpSimulator>("127.0.0.13");
+        for (const char* community : {"public", "messy"}) {
+            first->addRecordingText(community, switchRecording("first", kWwnA));
+            third->addRecordingText(community, switchRecording("third", kWwnB));
+        }
+        ASSERT_TRUE(first->start()) << readFile(first->logPath());
+        ASSERT_TRUE(third->start()) << readFile(third->logPath());
+        const int silentPort = freeUdpPort("127.0.0.12");
+        ASSERT_GT(silentPort, 0);
+        host1 = first->endpoint();
+        host2 = "127.0.0.12:" + std::to_string(silentPort);
+        host3 = third->endpoint();
+
+        seed = std::make_unique<SnmpSimulator>("127.0.0.10");
+        seed->addRecordingText("public", seedRecording({{"1.1", "snmp://" + host1 + "/"},
+                                                        {"1.2", "snmp://" + host2 + "/"},
+                                                        {"1.3", "snmp://" + host3 + "/"}}));
+        seed->addRecordingText("messy", seedRecording({
+                                            {"1.1", "snmp://" + host3 + "/   "},
+                                            {"1.2", "snmp://" + host1},
+                                            {"1.3", "snmp://" + host3 + "/"},
+                                            {"1.4", "http://" + host1 + "/eth-ip"},
+                                            {"2.1", host2},
+                                            {"2.2", "snmp://" + host2 + "/\x07"},
+                                            {"2.3", "snmp://" + host3 + "\t"},
+                                            {"2.4", "snmp://" + host2 + std::string(1, '\0')},
+                                        }));
+        ASSERT_TRUE(seed->start()) << readFile(seed->logPath());
+    }
+    static void TearDownTestSuite() {
+        seed.reset();
+        first.reset();
+        third.reset();
+    }
+
+    void SetUp() override {
+        logDir = makeTempDir("pelmora-fabric");
+        logPath = logDir + "/log";
+        setenv("PELMORA_LOG", logPath.c_str(), 1);
+        setenv("PELMORA_LOG_LEVEL", "1000", 1);
+        // The request's own session parameters (3 retries of 10 s) would
+        // keep a silent host busy for minutes.
+        setenv("PELMORA_SNMP_TIMEOUT", "1", 1);
+        setenv("PELMORA_SNMP_RETRIES", "1", 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"PELMORA_LOG", "PELMORA_LOG_LEVEL", "PELMORA_SNMP_TIMEOUT", "PELMORA_SNMP_RETRIES"})
+            unsetenv(name);
+        removeTree(logDir);
+    }
+
+    struct Outcome {
+        bool result = false;
+        std::string console;
+        std::vector<std::string> discovered;
+    };
+    Outcome discover(const std::string& community) {
+        Outcome outcome;
+        MDSInt sw(seed->endpoint().c_str(), community.c_str(), 10, 3);
+        testing::internal::CaptureStdout();
+        outcome.result = sw.discovery();
+        outcome.console = testing::internal::GetCapturedStdout();
+        outcome.discovered = sw._discovered;
+        EXPECT_EQ(discoverySession, nullptr);
+        return outcome;
+    }
+    std::string running() const { return "\nRunning Discovery from MDS switch " + seed->endpoint() + "....."; }
+
+    static std::unique_ptr<SnmpSimulator> first, third, seed;
+    static std::string host1, host2, host3;
+    std::string logDir, logPath;
+};
+std::unique_ptr<SnmpSimulator> FabricDiscovery::first, FabricDiscovery::third, FabricDiscovery::seed;
+std::string FabricDiscovery::host1, FabricDiscovery::host2, FabricDiscovery::host3;
+
+TEST_F(FabricDiscovery, SilentSwitchIsLoggedAndLeftOut) {
+    const Outcome outcome = discover("public");
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.console, running() + "\n" + listed(1, host1, kWwnA) + listed(2, host3, kWwnB) + "\n");
+    EXPECT_EQ(outcome.discovered, (std::vector<std::string>{host1, host3}));
+
+    const std::vector<std::string> lines = logLines(logPath);
+    EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"),
+              std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): " + host2 + " _test_snmp_conn() FAILED"});
+    EXPECT_EQ(linesContaining(lines, "charIPAddr=").size(), 3u);
+}
+
+TEST_F(FabricDiscovery, DuplicatesAndUnusableValuesGiveTheExpectedList) {
+    const Outcome outcome = discover("messy");
+    EXPECT_TRUE(outcome.result);
+    // First appearance decides the order; the second switch is never tried.
+    EXPECT_EQ(outcome.console, running() + "\n" + listed(1, host3, kWwnB) + listed(2, host1, kWwnA) + "\n");
+    EXPECT_EQ(outcome.discovered, (std::vector<std::string>{host3, host1}));
+
+    const std::vector<std::string> lines = logLines(logPath);
+    EXPECT_TRUE(linesContaining(lines, "_verifyDiscoveredIP").empty());
+    const std::string parsed = "1000 2 MDSInt::_parseIPAddr(): charIPAddr=";
+    // The values with a control byte or a byte 0 are not logged.
+    EXPECT_EQ(linesContaining(lines, "charIPAddr="),
+              (std::vector<std::string>{parsed + "snmp://" + host3 + "/", parsed + "snmp://" + host1,
+                                        parsed + "snmp://" + host3 + "/", parsed + "http://" + host1 + "/eth-ip",
+                                        parsed + host2, parsed + "snmp://" + host3}));
+}
+
+// The recorded switch lists three management hosts (127.0.0.41 to .43, each
+// under several schemes); nothing answers there. The request still succeeds,
+// prints no numbered line, and with short SNMP timeouts ends long before the
+// module's own parameters (3 retries of 10 s per probe) would let it.
+TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSucceeds) {
+    SnmpSimulator simulator("127.0.0.14");
+    simulator.addRecording("nexus-5020-a", PELMORA_SHARED_DIR "/recordings/nexus-5020-a.snmprec");
+    ASSERT_TRUE(simulator.start(60)) << readFile(simulator.logPath());
+    const std::string logDir = makeTempDir("pelmora-discover-cli");
+    const std::string log = logDir + "/pelmora.log";
+
+    const ProcessResult run =
+        runProcess({PELMORA_BINARY_DIR "/cli/pelmora", "discover", simulator.endpoint(), "-c", "nexus-5020-a",
+                    "--timeout", "0.5", "--retries", "1", "--log", log, "--log-level", "1000"});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "\nRunning Discovery from MDS switch " + simulator.endpoint() + ".....\n\n");
+    EXPECT_LT(run.seconds, 60.0);
+
+    const std::vector<std::string> lines = logLines(log);
+    EXPECT_EQ(linesContaining(lines, "charIPAddr=").size(), 10u);
+    EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"),
+              (std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.41 _test_snmp_conn() FAILED",
+                                        "3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.42 _test_snmp_conn() FAILED",
+                                        "3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.43 _test_snmp_conn() FAILED"}));
+    EXPECT_EQ(linesContaining(lines, "touchedfile"), std::vector<std::string>{"1000 2 MDSGlobal::dicovery() touchedfile=1"});
+    removeTree(logDir);
+}
+
+}  // namespace
