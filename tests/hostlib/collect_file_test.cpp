@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <regex>
 #include <string>
 
 #include "hostapi/collect_file.h"
@@ -42,8 +41,8 @@ TEST(CollectFileTest, ClosedFileHoldsExactlyTheTextUnderItsFinalName) {
 
     auto names = dir.entries();
     ASSERT_EQ(names.size(), 1u) << "no temporary file may stay";
-    const std::regex pattern("cisco_10\\.0\\.0\\.1_[0-9]{8}T[0-9]{6}Z_" + std::to_string(getpid()) + "-[0-9]+\\.xml");
-    EXPECT_TRUE(std::regex_match(names[0], pattern)) << names[0];
+    EXPECT_TRUE(shapeMatches("cisco_10.0.0.1_########T######Z_" + std::to_string(getpid()) + "-+.xml", names[0]))
+        << names[0];
     EXPECT_EQ(std::string(CollectFile::lastClosedPath()), dir.path() + "/" + names[0]);
     EXPECT_EQ(readFile(CollectFile::lastClosedPath()),
               "<MDS_SW name=\"sw&1\" n=\"7\">\n\t<MDS_IF_ENTRY  mib=\"IF-MIB\">\nno line end at the end");

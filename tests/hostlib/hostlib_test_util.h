@@ -38,6 +38,10 @@ private:
 
 std::string readFile(const std::string& path);
 
+// True when `text` has the given shape: '#' stands for one digit, '+' for one
+// or more digits, every other character for itself.
+bool shapeMatches(const std::string& shape, const std::string& text);
+
 // Runs `write` on a fresh CollectFile in a private directory, closes it and
 // returns the file's content ("<close failed>" when closeCollect failed).
 std::string captureCollect(const std::function<void(CollectFile*)>& write);

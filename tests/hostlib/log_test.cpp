@@ -2,7 +2,6 @@
 // one line end, filtered by PELMORA_LOG_LEVEL (default 2000).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,18 +74,16 @@ TEST_F(LogTest, OneLinePerCallWithExactlyOneLineEnd) {
     EXPECT_EQ(text.back(), '\n');
     auto logged = lines(text);
     ASSERT_EQ(logged.size(), std::size(cases) + 1);
-    const std::regex line("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z ([0-9]+) ([0-9]+) (.*)");
+    const size_t stamp = std::string("2026-01-01T00:00:00.000Z ").size();
     for (size_t i = 0; i < logged.size(); ++i) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(logged[i], parts, line)) << logged[i];
+        SCOPED_TRACE(logged[i]);
+        ASSERT_GT(logged[i].size(), stamp);
+        EXPECT_TRUE(shapeMatches("####-##-##T##:##:##.###Z ", logged[i].substr(0, stamp)));
+        const std::string rest = logged[i].substr(stamp);
         if (i < std::size(cases)) {
-            EXPECT_EQ(parts[1], "1000");
-            EXPECT_EQ(parts[2], "2");
-            EXPECT_EQ(parts[3], cases[i].logged);
+            EXPECT_EQ(rest, std::string("1000 2 ") + cases[i].logged);
         } else {
-            EXPECT_EQ(parts[1], "3000");
-            EXPECT_EQ(parts[2], "7");
-            EXPECT_EQ(parts[3], "> MDSInt::getTableWithHolesMultiIndex MDS_ZONE  get_next_oids failed .1.3");
+            EXPECT_EQ(rest, "3000 7 > MDSInt::getTableWithHolesMultiIndex MDS_ZONE  get_next_oids failed .1.3");
         }
     }
 }
