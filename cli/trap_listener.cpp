@@ -405,11 +405,11 @@ int onMessage(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magi
 
 // Counts every datagram before net-snmp parses it; those that do not end
 // as a notification are the ones that could not be used.
-Listener* preParseListener = nullptr;
-int onDatagram(netsnmp_session*, netsnmp_transport*, void*, int) {
-    if (preParseListener != nullptr) {
-        ++preParseListener->counts.datagrams;
-        preParseListener->lastActivity = monotonicSeconds();
+int onDatagram(netsnmp_session* session, netsnmp_transport*, void*, int) {
+    if (session != nullptr && session->callback_magic != nullptr) {
+        Listener& listener = *static_cast<Listener*>(session->callback_magic);
+        ++listener.counts.datagrams;
+        listener.lastActivity = monotonicSeconds();
     }
     return 1;
 }
@@ -563,10 +563,8 @@ int runTrapListener(const Module& module, const std::vector<std::string>& args) 
     settings.callback = onMessage;
     settings.callback_magic = &listener;
     settings.isAuthoritative = SNMP_SESS_UNKNOWNAUTH;
-    preParseListener = &listener;
     listener.session = snmp_sess_add(&settings, transport, onDatagram, nullptr);
     if (listener.session == nullptr) {  // the transport is closed by snmp_sess_add
-        preParseListener = nullptr;
         std::fprintf(stderr, "pelmora traps: cannot open a session on %s\n", listener.options.listen.c_str());
         return 1;
     }
@@ -579,7 +577,6 @@ int runTrapListener(const Module& module, const std::vector<std::string>& args) 
         runLoop(listener, signals);
     }
     snmp_sess_close(listener.session);
-    preParseListener = nullptr;
     printCounts(listener.counts);
     return 0;
 }
