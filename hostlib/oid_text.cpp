@@ -6,6 +6,8 @@
 
 #include "hostapi/snmp_access.h"
 
+namespace hostlib {
+
 bool parseOid(const char* text, std::vector<uint32_t>& oid) {
     oid.clear();
     if (text == nullptr) return false;
@@ -37,8 +39,10 @@ std::string oidText(const uint32_t* ids, size_t count) {
     return text;
 }
 
+}  // namespace hostlib
+
 char* formatObjectId(const uint32_t* ids, uint32_t count) {
-    std::string text = (ids == nullptr) ? std::string() : oidText(ids, count);
+    std::string text = (ids == nullptr) ? std::string() : hostlib::oidText(ids, count);
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;

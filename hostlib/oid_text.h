@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace hostlib {
+
 // Longest OID accepted (sub-identifiers), as SNMP agents commonly allow.
 constexpr size_t kMaxOidLength = 128;
 
@@ -15,3 +17,5 @@ bool parseOid(const char* text, std::vector<uint32_t>& oid);
 
 // Dotted decimal without a leading dot ("" for an empty OID).
 std::string oidText(const uint32_t* ids, size_t count);
+
+}  // namespace hostlib

@@ -41,6 +41,7 @@ constexpr int kMaxRetries = 100;
 constexpr double kMaxTimeoutSeconds = 3600;
 
 using snmp_stats_detail::count;
+using namespace hostlib;
 
 bool parseNumber(const char* text, double& value) {
     if (text == nullptr || *text == '\0') return false;

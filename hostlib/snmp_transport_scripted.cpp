@@ -17,6 +17,8 @@ struct SnmpTransport {
     TransportSettings settings;
 };
 
+using namespace hostlib;
+
 namespace scripted {
 namespace {
 

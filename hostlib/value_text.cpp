@@ -14,6 +14,7 @@
 #include "hostapi/snmp_access.h"
 #include "hostlib/oid_text.h"
 
+namespace hostlib {
 namespace {
 
 bool printable(unsigned char c) { return (c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n' || c == '\r'; }
@@ -112,6 +113,10 @@ void appendXmlEscaped(std::string& out, const std::string& text) {
         }
     }
 }
+
+}  // namespace hostlib
+
+using namespace hostlib;
 
 const char* asnTypeToStr(const AsnAny* value) {
     if (value == nullptr) return "UNKNOWN";

@@ -7,6 +7,8 @@
 
 #include "hostapi/asn_types.h"
 
+namespace hostlib {
+
 // Value text of `value` (unescaped). hexOctets forces the hex form for an
 // OCTET STRING (format hint 6); Opaque is always hex. Exception values and
 // unknown types give the empty text.
@@ -18,3 +20,5 @@ std::string hexText(const unsigned char* octets, size_t length);
 // Appends `text` with & < > " TAB LF CR replaced by &#38; &#60; &#62; &#34;
 // &#9; &#10; &#13;.
 void appendXmlEscaped(std::string& out, const std::string& text);
+
+}  // namespace hostlib

@@ -92,6 +92,7 @@ TEST(CollectFileTest, FilesOfTheSameSecondGetDistinctNames) {
 TEST(CollectFileTest, DiscardedOrAbandonedFilesLeaveNothing) {
     TempDir dir;
     ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    const std::string lastBefore = CollectFile::lastClosedPath();
     {
         CollectFile* file = newFile();
         file->printCollect("partial");
@@ -108,7 +109,7 @@ TEST(CollectFileTest, DiscardedOrAbandonedFilesLeaveNothing) {
         delete file;  // no close, no discard
     }
     EXPECT_TRUE(dir.entries().empty());
-    EXPECT_STRNE(CollectFile::lastClosedPath(), "") << "an earlier test closed a file";
+    EXPECT_EQ(CollectFile::lastClosedPath(), lastBefore) << "only a kept file is the last closed one";
 }
 
 TEST(CollectFileTest, TextIsStreamedNotHeldInMemory) {
