@@ -18,6 +18,7 @@
 // - write_oids_fmtd writes `name="value" ` (one trailing blank) per binding
 //   that holds a value; with separateLines the blank is a line end instead.
 //   A binding added without a name is written under its OID text as given.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -124,7 +125,11 @@ bool SNMPInt::add_oid(const char* name, int index, const char* oid) {
     Binding& binding = _bindings[static_cast<size_t>(index)];
     std::vector<uint32_t> parsed;
     if (!parseOid(oid, parsed)) return false;
-    binding.oid = std::move(parsed);
+    // Room for the longest OID up front: a GETNEXT renames the binding in
+    // place, so the name array handed out by get_var stays where it is
+    // until the list is released.
+    binding.oid.reserve(kMaxOidLength);
+    binding.oid.assign(parsed.begin(), parsed.end());
     binding.name = (name != nullptr) ? name : oid;
     binding.added = true;
     binding.var.name.ids = binding.oid.data();
@@ -256,8 +261,9 @@ bool SNMPInt::request(bool next) {
         Binding& binding = _bindings[i];
         const std::vector<uint32_t>& name = reply.bindings[i].name;
         if (name.size() > kMaxOidLength) continue;  // cannot be named; keeps its OID
-        binding.oid = name;
-        binding.var.name.ids = binding.oid.empty() ? nullptr : binding.oid.data();
+        binding.oid.resize(name.size());  // within the reserved capacity: no reallocation
+        std::copy(name.begin(), name.end(), binding.oid.begin());
+        binding.var.name.ids = binding.oid.data();
         binding.var.name.idLength = static_cast<uint32_t>(binding.oid.size());
     }
     return true;

@@ -268,8 +268,10 @@ TEST_F(RenderingTest, AttributesWriteBindingZeroUnderTheGivenName) {
 TEST_F(RenderingTest, GetNextWalksAndRenamesOnlyOnSuccess) {
     session.init_vbnds(1);
     session.add_oid(0, caseOid(0).c_str());
+    const uint32_t* const ids = session.get_var(0)->name.ids;
     for (int i = 1; i < 4; ++i) {
         ASSERT_TRUE(session.get_next_oids());
+        EXPECT_EQ(session.get_var(0)->name.ids, ids) << "the name array stays valid while the list lives";
         std::unique_ptr<char, decltype(&std::free)> name(
             formatObjectId(session.get_var(0)->name.ids, session.get_var(0)->name.idLength), &std::free);
         EXPECT_EQ("." + std::string(name.get()), caseOid(i));
