@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,26 @@ std::string elementOf(const std::string& xml, const std::string& name) {
     return end == std::string::npos ? xml.substr(start) : xml.substr(start, end + closing.size() - start);
 }
 
+// The first line where two documents differ, for a readable failure.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+    std::istringstream a(actual), e(expected);
+    std::string lineA, lineE;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreE = static_cast<bool>(std::getline(e, lineE));
+        if (!moreA && !moreE) return "";
+        if (moreA != moreE || lineA != lineE)
+            return "line " + std::to_string(line) + "\n  written:  " + (moreA ? lineA : "(end)") +
+                   "\n  expected: " + (moreE ? lineE : "(end)");
+    }
+}
+
 void expectModelRun(const RunOutcome& run, const duz::ExpectedRun& expected) {
     EXPECT_TRUE(run.result);
-    EXPECT_TRUE(run.wellFormed) << run.xml;
+    EXPECT_TRUE(run.wellFormed);
     for (const duz::ExpectedBlock& block : expected.blocks)
-        EXPECT_EQ(elementOf(run.xml, block.name), block.element) << block.name;
-    EXPECT_EQ(run.xml, expected.document);
+        EXPECT_EQ(firstDifference(elementOf(run.xml, block.name), block.element), "") << block.name;
+    EXPECT_EQ(firstDifference(run.xml, expected.document), "");
     EXPECT_EQ(run.console, expected.console);
 }
 
