@@ -414,7 +414,7 @@ int onDatagram(netsnmp_session* session, netsnmp_transport*, void*, int) {
     return 1;
 }
 
-void initNetSnmp() {
+void initNetSnmp(bool verbose) {
     // The listener needs no MIB modules, configuration files or saved
     // state: empty MIB lists keep init_snmp from even scanning for modules.
     // (The host library sets the same when it comes first; init_snmp runs
@@ -429,6 +429,10 @@ void initNetSnmp() {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
     init_snmp("pelmora");
+    // net-snmp reports every datagram it cannot parse on standard error; a
+    // flood of garbage would flood the terminal too. The counts printed on
+    // stop sum them up; -v keeps the library's own messages.
+    if (!verbose) snmp_disable_log();
 }
 
 std::string boundAddress(const netsnmp_transport* transport, const std::string& fallback) {
@@ -511,7 +515,8 @@ void printTrapListenerUsage(FILE* out) {
                  "  -o, --output DIR    folder for the trap records (PELMORA_COLLECT_DIR)\n"
                  "  --count N           stop after N traps\n"
                  "  --timeout SECONDS   stop after SECONDS without a datagram (fractions allowed)\n"
-                 "  -v, --verbose       one line per trap: its OID and the record written\n"
+                 "  -v, --verbose       one line per trap (its OID and the record written) and\n"
+                 "                      net-snmp's messages about datagrams it cannot parse\n"
                  "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it; on stop it\n"
                  "  prints the traps received, records written, unknown traps and datagrams that\n"
                  "  were not a usable SNMPv1/v2c notification.\n");
@@ -544,7 +549,7 @@ int runTrapListener(const Module& module, const std::vector<std::string>& args) 
         setenv("PELMORA_COLLECT_DIR", listener.options.outputDir.c_str(), 1);
     }
 
-    initNetSnmp();
+    initNetSnmp(listener.options.verbose);
     netsnmp_transport* transport =
         netsnmp_tdomain_transport_full("pelmora", listener.options.listen.c_str(), 1, "udp", ":162");
     if (transport == nullptr) {
