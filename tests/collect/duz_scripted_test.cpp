@@ -490,6 +490,53 @@ TEST_F(DuzScriptedTest, BlockWhoseRowsAreAllRejectedIsAnEmptyElementNotAFailure)
     EXPECT_EQ(out.console, "..");
 }
 
+TEST_F(DuzScriptedTest, FailedGetNextEndsTheBlockKeepingTheRowsWritten) {
+    std::string text;
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 2; column <= 5; ++column)
+            text += "1.3.6.1.2.1.4.20.1." + std::to_string(column) + ".10.0.0." + std::to_string(row) + "|2|" +
+                    std::to_string(column) + "\n";
+    ASSERT_TRUE(agent().loadText(text));
+    // Request 1 finds row 1, requests 2..5 fetch its four columns, request 6
+    // (the GETNEXT for row 2) gets no answer.
+    agent().failRequests = {6};
+    log.skip();
+    WalkOutcome out = walk(duzBlock("DUZ_IP_ADDR"));
+    EXPECT_TRUE(out.result);
+    EXPECT_EQ(out.xml,
+              "\t<DUZ_IP_ADDR  mib=\"IP-MIB\">\n"
+              "\t\t<ENTRY  ipAdEntAddr=\"10.0.0.1\" ipAdEntIfIndex=\"2\" ipAdEntNetMask=\"3\" ipAdEntBcastAddr=\"4\" "
+              "ipAdEntReasmMaxSize=\"5\"  />\n"
+              "\t</DUZ_IP_ADDR>\n");
+    EXPECT_EQ(out.failed, "");
+    EXPECT_EQ(out.console, "...");
+    EXPECT_EQ(scripted::requests().size(), 6u);
+    const std::vector<LogLine> expected = {
+        {2000, 2,
+         std::string("> MCDInt::getTableWithHolesMultiIndex ") + kAgent +
+             ":DUZ_IP_ADDR  get_next_oids failed .1.3.6.1.2.1.4.20.1.2.10.0.0.1"}};
+    std::vector<LogLine> failures;
+    for (const LogLine& line : log.takeNew())
+        if (line.level >= 2000) failures.push_back(line);
+    EXPECT_EQ(failures, expected) << describe(failures);
+}
+
+TEST_F(DuzScriptedTest, WalkWithoutSessionYieldsNothing) {
+    const TableBlockDef& block = duzBlock("DUZ_FC_CONN_UNIT");
+    const std::string dir = makeTempDir("pelmora-duz-nosession");
+    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
+    MDSInt sw(kAgent, "public", 10, 3);
+    testing::internal::CaptureStdout();
+    const bool result = sw._fc_mgmt_table_walker(nullptr, nullptr, block.columns, block.ncols, block.entryOid,
+                                                 block.name, block.mib, block.rowLimit, block.nidx, block.indexParts,
+                                                 block.hintSetup, block.indexDecoder);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "..");
+    EXPECT_FALSE(result);
+    EXPECT_STREQ(sw._failed_blocks, "DUZ_FC_CONN_UNIT:");
+    EXPECT_TRUE(scripted::requests().empty());
+    removeTree(dir);
+}
+
 TEST_F(DuzScriptedTest, RowLimitCountsRejectedRowsToo) {
     // 600 port rows: 1..500 of unit 1, 501..600 of unit 2. The walk stops after
     // 512 rows, so only 501..512 are written.
