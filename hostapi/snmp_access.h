@@ -13,7 +13,9 @@
 
 class CollectFile;
 
-// Format hints of a binding (format_hint).
+// Format hints of a binding (format_hint). Hints belong to the binding list:
+// init_vbnds and free_vbnds drop them, so they are registered after add_oid.
+// The XML output mode, by contrast, stays set for the session.
 enum fmthint_t {
     FMT_DEFAULT = 0,    // the library's own rendering
     FMT_HEX = 6,        // OCTET STRING / Opaque always as hex octets
