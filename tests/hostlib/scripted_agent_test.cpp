@@ -128,6 +128,11 @@ TEST_F(ScriptedAgentTest, FailedOpenAndUnknownAgents) {
     EXPECT_FALSE(other.connected());
     EXPECT_EQ(scripted::openCount("10.0.0.66"), 1);
 
+    scripted::agent(kAgent).openFailsFor = {"private"};
+    EXPECT_FALSE(other.open(kAgent, "private", 3, 10)) << "refused for this community only";
+    EXPECT_TRUE(other.open(kAgent, "public", 3, 10));
+    other.close();
+
     // No agent at the address: the open succeeds, requests time out at once.
     ASSERT_TRUE(other.open("10.0.0.77", "public", 3, 10));
     EXPECT_FALSE(scripted::hasAgent("10.0.0.77"));
@@ -137,7 +142,7 @@ TEST_F(ScriptedAgentTest, FailedOpenAndUnknownAgents) {
     EXPECT_FALSE(other.get_oids());
     EXPECT_EQ(snmpStats().timeouts - before.timeouts, 1u);
     other.free_vbnds();
-    EXPECT_EQ(scripted::openCount(kAgent), 1);
+    EXPECT_EQ(scripted::openCount(kAgent), 3);
 }
 
 TEST_F(ScriptedAgentTest, CommunityMustMatchWhenSet) {
