@@ -3,6 +3,8 @@
 // walks, filters and texts are worked out here from the agent's data.
 #include "tests/collect/duz_model.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
