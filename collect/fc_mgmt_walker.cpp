@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "collect/walk_texts.h"
+#include "collect/walk_steps.h"
 #include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/collect_print.h"
@@ -186,11 +186,7 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
             session->setOutputModeXml();
             if (hintSetup != nullptr) hintSetup(session);
         }
-        if (!opened) {
-            collectPrint(file, "\t<%s  mib=\"%s\">\n", name.c_str(), mib.c_str());
-            opened = true;
-            firstRow = true;
-        }
+        if (openBlock(file, name, mib, opened)) firstRow = true;
 
         std::string attributes;
         if (indexDecoder != nullptr) indexDecoder(indexParts, nidx, instance, attributes);
@@ -201,14 +197,7 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
 
         if (write) {
             collectPrint(file, "\t\t<ENTRY %s", attributes.c_str());
-            for (int k = 0; k < ncols; ++k) {
-                BindingList column(session, 1);
-                if (!column) continue;
-                session->setOutputModeXml();
-                session->add_oid(0, (columnOid(entryOid, columns[k]) + instance).c_str());
-                session->get_oids();
-                session->write_oids_fmtd_attributes(columnName(columns[k]).c_str(), file, false);
-            }
+            writeColumnsOneByOne(file, session, entryOid, columns, ncols, instance);
             collectPrint(file, " />\n");
         }
         // With a selected unit the module table holds one row of interest.

@@ -10,7 +10,7 @@
 #include <array>
 #include <string_view>
 
-#include "collect/walk_texts.h"
+#include "collect/walk_steps.h"
 #include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/collect_print.h"
@@ -36,12 +36,6 @@ std::string startInstance(int nidx) {
     std::string start;
     for (int i = 0; i < nidx; ++i) start += ".0";
     return start;
-}
-
-void openBlock(CollectFile* file, const std::string& name, const std::string& mib, bool& opened) {
-    if (opened) return;
-    collectPrint(file, "\t<%s  mib=\"%s\">\n", name.c_str(), mib.c_str());
-    opened = true;
 }
 
 void writeIndex(CollectFile* file, IndexDecoder decoder, const char* const* indexParts, int nidx,
@@ -149,10 +143,7 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
         BindingList rowList(session, 0);
         session->setOutputModeXml();
         if (hintSetup != nullptr) hintSetup(session);
-        if (!opened) {
-            openBlock(file, name, mib, opened);
-            firstRow = true;
-        }
+        if (openBlock(file, name, mib, opened)) firstRow = true;
         if (_discoveryMode) {
             _parseIPAddr(session);
             rowList.release();
@@ -160,14 +151,7 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
             collectPrint(file, "\t\t<ENTRY ");
             writeIndex(file, indexDecoder, indexParts, nidx, instance);
             rowList.release();
-            for (int k = 0; k < ncols; ++k) {
-                BindingList column(session, 1);
-                if (!column) continue;
-                session->setOutputModeXml();
-                session->add_oid(0, columnOid(entryOid, columns[k]).append(instance).c_str());
-                session->get_oids();
-                session->write_oids_fmtd_attributes(columnName(columns[k]).c_str(), file, false);
-            }
+            writeColumnsOneByOne(file, session, entryOid, columns, ncols, instance);
             collectPrint(file, " />\n");
         }
         if (firstRow) {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "collect/block_catalogue.h"
-#include "collect/walk_texts.h"
+#include "collect/walk_steps.h"
 #include "support/snmpsim.h"
 #include "tests/collect/walk_harness.h"
 

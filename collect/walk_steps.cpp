@@ -1,8 +1,9 @@
-#include "collect/walk_texts.h"
+#include "collect/walk_steps.h"
 
 #include <cstring>
 
 #include "hostapi/snmp_access.h"
+#include "module/collect_print.h"
 #include "switch/binding_list.h"
 
 std::string columnName(const char* spec) {
@@ -33,4 +34,23 @@ bool underPrefix(const std::string& oid, const std::string& prefix) {
 
 void removeTrailingDots(std::string& oid) {
     while (!oid.empty() && oid.back() == '.') oid.pop_back();
+}
+
+bool openBlock(CollectFile* file, const std::string& name, const std::string& mib, bool& opened) {
+    if (opened) return false;
+    collectPrint(file, "\t<%s  mib=\"%s\">\n", name.c_str(), mib.c_str());
+    opened = true;
+    return true;
+}
+
+void writeColumnsOneByOne(CollectFile* file, SNMPInt* session, const std::string& entryOid,
+                          const char* const* columns, int ncols, const std::string& instance) {
+    for (int k = 0; k < ncols; ++k) {
+        BindingList column(session, 1);
+        if (!column) continue;
+        session->setOutputModeXml();
+        session->add_oid(0, (columnOid(entryOid, columns[k]) + instance).c_str());
+        session->get_oids();
+        session->write_oids_fmtd_attributes(columnName(columns[k]).c_str(), file, false);
+    }
 }

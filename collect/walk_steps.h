@@ -1,0 +1,34 @@
+// Steps shared by the two table walkers: column specs, the first-column
+// prefix, column OIDs, the returned OID of binding 0, and the writing of a
+// block header and of a row whose columns are fetched one by one.
+#pragma once
+
+#include <string>
+
+class CollectFile;
+class SNMPInt;
+
+// "ifDescr:2" -> name "ifDescr", number text "2" (split at the first ":").
+std::string columnName(const char* spec);
+std::string columnNumber(const char* spec);
+
+// entryOid + "." + the number text of the column spec.
+std::string columnOid(const std::string& entryOid, const char* spec);
+
+// "." + dotted name of binding 0 of the session ("" when there is none).
+std::string returnedOid(SNMPInt* session);
+
+// True when oid lies under prefix + "."; the instance is then the rest of
+// oid from the position of that ".".
+bool underPrefix(const std::string& oid, const std::string& prefix);
+
+void removeTrailingDots(std::string& oid);
+
+// Writes the block header "\t<NAME  mib=\"MIB\">" unless it is written
+// already; true when this call wrote it.
+bool openBlock(CollectFile* file, const std::string& name, const std::string& mib, bool& opened);
+
+// Fetches every column of the row by a GET of its own and writes it as an
+// attribute; a column the row lacks is left out by the library.
+void writeColumnsOneByOne(CollectFile* file, SNMPInt* session, const std::string& entryOid,
+                          const char* const* columns, int ncols, const std::string& instance);
