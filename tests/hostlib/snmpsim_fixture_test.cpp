@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +68,53 @@ TEST(SnmpsimFixtureTest, ServesTextAndRecordingsUnderTheirCommunitiesAndStopsByP
     EXPECT_EQ(kill(pid, 0), -1) << "the process is gone";
     EXPECT_EQ(errno, ESRCH);
     simulator.stop();  // idempotent
+}
+
+// Running and not a zombie waiting for its parent.
+bool alive(pid_t pid) {
+    if (kill(pid, 0) != 0) return false;
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return false;
+    char state = '?';
+    int scanned = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+    std::fclose(stat);
+    return scanned == 1 && state != 'Z';
+}
+
+TEST(SnmpsimFixtureTest, SimulatorDoesNotOutliveAKilledTestProcess) {
+    // Orphans of the killed child come to this process, which reaps them
+    // (the machine's init may not).
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        SnmpSimulator simulator;
+        simulator.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|x\n");
+        pid_t pid = simulator.start() ? simulator.pid() : -1;
+        char directory[256] = {};
+        simulator.directory().copy(directory, sizeof directory - 1);
+        if (write(fds[1], &pid, sizeof pid) != sizeof pid) _exit(1);
+        if (write(fds[1], directory, sizeof directory) != sizeof directory) _exit(1);
+        kill(getpid(), SIGKILL);  // no destructor runs
+    }
+    close(fds[1]);
+    pid_t simulatorPid = -1;
+    char directory[256] = {};
+    ASSERT_EQ(read(fds[0], &simulatorPid, sizeof simulatorPid), static_cast<ssize_t>(sizeof simulatorPid));
+    ASSERT_EQ(read(fds[0], directory, sizeof directory), static_cast<ssize_t>(sizeof directory));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(simulatorPid, 0);
+    // Generous bound: the watchdog signals at once, snmpsimd exits within a second.
+    for (int i = 0; i < 200 && alive(simulatorPid); ++i) usleep(50 * 1000);
+    EXPECT_FALSE(alive(simulatorPid));
+    for (int i = 0; i < 100 && waitpid(-1, &status, WNOHANG) >= 0; ++i) usleep(20 * 1000);  // reap the orphans
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    removeTree(directory);  // the killed child could not
 }
 
 TEST(SnmpsimFixtureTest, StartWithoutRecordingsFails) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -259,7 +260,52 @@ bool SnmpSimulator::launch() {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     _pid = pid;
+    startWatchdog();
     return true;
+}
+
+// A test binary that crashes or is killed never runs the destructor, and
+// the simulator would outlive it. A small watchdog process holds the read end
+// of a pipe whose write end only this process holds (close-on-exec keeps it
+// out of snmpsimd): when the pipe reaches end-of-file without the "stop
+// watching" byte, the test process is gone and the watchdog ends the
+// simulator by its pid. (A parent-death signal would not do: snmpsimd drops
+// its privileges, which clears that setting.)
+void SnmpSimulator::startWatchdog() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_t watchdog = fork();
+    if (watchdog == 0) {
+        ::close(fds[1]);
+        char byte = 0;
+        ssize_t n;
+        do {
+            n = read(fds[0], &byte, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) kill(_pid, SIGTERM);
+        _exit(0);
+    }
+    ::close(fds[0]);
+    if (watchdog < 0) {
+        ::close(fds[1]);
+        return;
+    }
+    _watchdogPid = watchdog;
+    _watchdogFd = fds[1];
+}
+
+void SnmpSimulator::dismissWatchdog() {
+    if (_watchdogPid <= 0) return;
+    const char byte = 'q';
+    ssize_t written;
+    do {
+        written = ::write(_watchdogFd, &byte, 1);
+    } while (written < 0 && errno == EINTR);
+    ::close(_watchdogFd);
+    int status = 0;
+    waitpid(_watchdogPid, &status, 0);
+    _watchdogPid = -1;
+    _watchdogFd = -1;
 }
 
 bool SnmpSimulator::answers(int waitMilliseconds) const {
@@ -297,6 +343,7 @@ bool SnmpSimulator::start(int timeoutSeconds) {
             int status = 0;
             if (waitpid(_pid, &status, WNOHANG) == _pid) {
                 _pid = -1;
+                dismissWatchdog();
                 break;
             }
             if (answers(200)) return true;
@@ -311,6 +358,7 @@ bool SnmpSimulator::start(int timeoutSeconds) {
 
 void SnmpSimulator::stop() {
     if (_pid <= 0) return;
+    dismissWatchdog();  // first, so that it never signals a reaped (and reusable) pid
     kill(_pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         int status = 0;

@@ -4,7 +4,8 @@
 // listens on a free UDP port of a loopback address and serves the recordings
 // added before start(); the community of a recording is the name it was added
 // under. The process is stopped by its process id (never by name: other
-// simulators run on the same machine at the same time).
+// simulators run on the same machine at the same time). Should the test
+// process die without stopping it, a watchdog process stops it instead.
 //
 //   SnmpSimulator sim;
 //   sim.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
@@ -48,10 +49,13 @@ public:
     // Agent text for SNMPInt::open: "127.0.0.1:PORT", or "udp6:[::1]:PORT".
     std::string endpoint() const;
     std::string logPath() const;   // snmpsimd's log, for diagnosing a failed start
+    const std::string& directory() const { return _root; }  // the private temporary directory
 
 private:
     bool launch();
     bool ipv6() const;
+    void startWatchdog();
+    void dismissWatchdog();
     bool answers(int waitMilliseconds) const;
 
     std::string _address;
@@ -59,6 +63,8 @@ private:
     std::vector<std::string> _communities;
     int _port = 0;
     pid_t _pid = -1;
+    pid_t _watchdogPid = -1;  // ends the simulator if this process dies first
+    int _watchdogFd = -1;
 };
 
 // Sorts snmprec lines by their OID numerically (1.3.6.1.2 before 1.3.6.1.10)
