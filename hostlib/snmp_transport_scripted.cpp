@@ -222,6 +222,8 @@ TransportOutcome transportRequest(SnmpTransport* transport, bool next,
     const bool v1 = transport->settings.version == 1 || target.version == 1;
     for (const auto& oid : oids) {
         auto object = next ? target.objects.upper_bound(oid) : target.objects.find(oid);
+        if (auto stuck = target.nextStuckAt.find(oid); next && stuck != target.nextStuckAt.end())
+            object = target.objects.find(stuck->second);
         if (object != target.objects.end()) {
             reply.bindings.push_back(answerOf(object->first, object->second));
         } else if (v1) {

@@ -53,6 +53,10 @@ struct Agent {
     std::set<int> failRequests;   // these request numbers time out
     int version = 2;              // 1: SNMPv1 answers (noSuchName error instead of exceptions)
 
+    // A misbehaving agent: a GETNEXT of the key answers the object at the
+    // value (e.g. the same instance again) instead of the next one.
+    std::map<std::vector<uint32_t>, std::vector<uint32_t>> nextStuckAt;
+
     std::map<std::vector<uint32_t>, Object> objects;  // numeric OID order
     int requestCount = 0;         // requests that reached this agent
 };
