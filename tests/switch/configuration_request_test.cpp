@@ -105,4 +105,19 @@ TEST_F(ConfigurationRequestTest, SwitchAnsweringOnlyTheSecondProbeIsCollectedAsD
     EXPECT_NE(console.find("\nDUZ_SYSTEM_OWNER."), std::string::npos);
 }
 
+// The same request through the command-line host, as an operator runs it.
+TEST_F(ConfigurationRequestTest, CommandLineCollectLogsTheSessionAndKeepsTheFile) {
+    const std::string command = std::string(PELMORA_BINARY_DIR "/cli/pelmora collect ") + sim->endpoint() +
+                                " -c nexus -o " + dir + "/out --log " + dir + "/cli.log --log-level 1000 >/dev/null";
+    ASSERT_EQ(system(command.c_str()), 0);
+    const std::string text = readFile(dir + "/cli.log");
+    EXPECT_NE(text.find(" 1000 2 > MDSInt::MDSInt - Constructor\n"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(" 1000 2 > MDSInt::MDSInt - _community: nexus\n"), std::string::npos);
+    EXPECT_NE(text.find(" 1000 2 MDSGlobal::configuration processing agent " + sim->endpoint() + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" 1000 2 MDSGlobal::configuration() touchedfile=1\n"), std::string::npos);
+    EXPECT_EQ(text.find("NOT-OK"), std::string::npos);
+    EXPECT_EQ(filesIn(dir + "/out").size(), 1u);
+}
+
 }  // namespace
