@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "collect/walk_steps.h"
-#include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/collect_print.h"
 #include "module/console.h"
@@ -18,8 +17,6 @@ int32_t selectedUnitPosition = 0;
 std::string selectedUnitId;
 
 namespace {
-
-constexpr int kCategory = 2;
 
 enum class RowFilter { None, Unit, PortName, Module };
 
@@ -166,12 +163,7 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
         removeTrailingDots(request);
         BindingList next(session, 1);
         if (!next) break;
-        session->add_oid(0, request.c_str());
-        if (!session->get_next_oids()) {
-            logMessage(2000, kCategory, "> MCDInt::getTableWithHolesMultiIndex %s:%s  get_next_oids failed %s\n",
-                       _agent.c_str(), name.c_str(), request.c_str());
-            break;
-        }
+        if (!getNextLogged(session, _agent, name, request)) break;
         if (modulesBlock && selectedUnitPosition >= 2 && !skipDone) {
             if (!skipToSelectedModule(session)) break;
             skipDone = true;
@@ -208,11 +200,5 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
         }
     }
 
-    consolePrint(".");
-    if (opened) {
-        collectPrint(file, "\t</%s>\n", name.c_str());
-        return true;
-    }
-    _appendFailedBlock(name);
-    return false;
+    return _endBlock(file, name, opened);
 }

@@ -127,12 +127,7 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
 
         BindingList next(session, 1);
         if (!next) break;
-        session->add_oid(0, request.c_str());
-        if (!session->get_next_oids()) {
-            logMessage(2000, kCategory, "> MCDInt::getTableWithHolesMultiIndex %s:%s  get_next_oids failed %s\n",
-                       _agent.c_str(), name.c_str(), request.c_str());
-            break;
-        }
+        if (!getNextLogged(session, _agent, name, request)) break;
         const std::string returned = returnedOid(session);
         if (!underPrefix(returned, prefix)) break;
         instance = returned.substr(prefix.size());
@@ -159,11 +154,5 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
             firstRow = false;
         }
     }
-    consolePrint(".");
-    if (opened) {
-        collectPrint(file, "\t</%s>\n", name.c_str());
-        return true;
-    }
-    _appendFailedBlock(name);
-    return false;
+    return _endBlock(file, name, opened);
 }

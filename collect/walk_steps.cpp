@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/collect_print.h"
+#include "module/console.h"
+#include "switch/mds_int.h"
 #include "switch/binding_list.h"
 
 std::string columnName(const char* spec) {
@@ -53,4 +56,23 @@ void writeColumnsOneByOne(CollectFile* file, SNMPInt* session, const std::string
         session->get_oids();
         session->write_oids_fmtd_attributes(columnName(columns[k]).c_str(), file, false);
     }
+}
+
+bool getNextLogged(SNMPInt* session, const std::string& agent, const std::string& name,
+                   const std::string& request) {
+    session->add_oid(0, request.c_str());
+    if (session->get_next_oids()) return true;
+    logMessage(2000, 2, "> MCDInt::getTableWithHolesMultiIndex %s:%s  get_next_oids failed %s\n", agent.c_str(),
+               name.c_str(), request.c_str());
+    return false;
+}
+
+bool MDSInt::_endBlock(CollectFile* file, const std::string& name, bool opened) {
+    consolePrint(".");
+    if (opened) {
+        collectPrint(file, "\t</%s>\n", name.c_str());
+        return true;
+    }
+    _appendFailedBlock(name);
+    return false;
 }

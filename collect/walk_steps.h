@@ -32,3 +32,8 @@ bool openBlock(CollectFile* file, const std::string& name, const std::string& mi
 // attribute; a column the row lacks is left out by the library.
 void writeColumnsOneByOne(CollectFile* file, SNMPInt* session, const std::string& entryOid,
                           const char* const* columns, int ncols, const std::string& instance);
+
+// GETNEXT of `request` on the session's prepared one-binding list; a failure
+// is logged (level 2000) as the walkers that fetch columns one by one log it.
+bool getNextLogged(SNMPInt* session, const std::string& agent, const std::string& name,
+                   const std::string& request);

@@ -64,6 +64,10 @@ public:
     // dropped whole.
     void _appendFailedBlock(const std::string& name);
 
+    // End of a walk that fetched columns one by one: the closing dot, then the
+    // closing tag of an opened block, or the name in _failed_blocks.
+    bool _endBlock(CollectFile* file, const std::string& name, bool opened);
+
     std::string _agent;
     std::string _community;
     std::string _wwn;
