@@ -44,31 +44,7 @@ size_t countRequests(const std::vector<scripted::Request>& sent, bool next, size
     return count;
 }
 
-struct RunOutcome {
-    bool result = false;
-    bool wellFormed = false;
-    std::string xml;
-    std::string console;
-};
-
-RunOutcome runConfiguration() {
-    RunOutcome outcome;
-    const std::string dir = makeTempDir("pelmora-duz-scripted");
-    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
-    {
-        MDSInt sw(kAgent, "public", 10, 3);
-        CollectFile file("cisco", "3.3.0.0", true, nullptr, kAgent, nullptr, 0);
-        testing::internal::CaptureStdout();
-        outcome.result = sw.configuration(&file);
-        outcome.console = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(file.closeCollect());
-        const std::string path = CollectFile::lastClosedPath();
-        outcome.xml = readFile(path);
-        outcome.wellFormed = std::system(("xmllint --noout '" + path + "' 2>&1").c_str()) == 0;
-    }
-    removeTree(dir);
-    return outcome;
-}
+RunOutcome runConfiguration() { return ::runConfiguration(kAgent, "public"); }
 
 std::string generatedAgent(const std::string& options) {
     const std::string dir = makeTempDir("pelmora-duz-agent");

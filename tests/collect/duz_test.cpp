@@ -25,33 +25,6 @@ namespace {
 constexpr const char* kProbeTwo = "1.3.6.1.4.1.1663.1.3.10.1.1.3.1.1";
 constexpr const char* kConnUnitIdColumn = ".1.3.6.1.3.94.1.6.1.1";
 
-struct RunOutcome {
-    bool result = false;
-    bool wellFormed = false;
-    std::string xml;
-    std::string console;
-};
-
-// One MDSInt::configuration into a collection file of a private directory.
-RunOutcome runConfiguration(const std::string& endpoint, const std::string& community) {
-    RunOutcome outcome;
-    const std::string dir = makeTempDir("pelmora-duz");
-    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
-    {
-        MDSInt sw(endpoint.c_str(), community.c_str(), 10, 3);
-        CollectFile file("cisco", "3.3.0.0", true, nullptr, endpoint.c_str(), nullptr, 0);
-        testing::internal::CaptureStdout();
-        outcome.result = sw.configuration(&file);
-        outcome.console = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(file.closeCollect());
-        const std::string path = CollectFile::lastClosedPath();
-        outcome.xml = readFile(path);
-        outcome.wellFormed = std::system(("xmllint --noout '" + path + "' 2>&1").c_str()) == 0;
-    }
-    removeTree(dir);
-    return outcome;
-}
-
 // The block element of `name` as written ("" when the run wrote none).
 std::string elementOf(const std::string& xml, const std::string& name) {
     const size_t start = xml.find("\t<" + name + "  mib=\"");

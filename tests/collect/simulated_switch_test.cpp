@@ -29,30 +29,6 @@ std::string runCommand(const std::string& command) {
     return output;
 }
 
-struct Collection {
-    bool result = false;
-    std::string xml, console;
-    bool wellFormed = false;
-};
-
-Collection collect(const std::string& endpoint, const std::string& community) {
-    Collection c;
-    const std::string dir = makeTempDir("pelmora-sim");
-    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
-    {
-        MDSInt sw(endpoint.c_str(), community.c_str(), 10, 3);
-        CollectFile file("cisco", "3.3.0.0", true, nullptr, endpoint.c_str(), nullptr, 0);
-        testing::internal::CaptureStdout();
-        c.result = sw.configuration(&file);
-        c.console = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(file.closeCollect());
-        c.xml = readFile(CollectFile::lastClosedPath());
-        c.wellFormed = system(("xmllint --noout '" + std::string(CollectFile::lastClosedPath()) + "'").c_str()) == 0;
-    }
-    removeTree(dir);
-    return c;
-}
-
 // The ENTRY lines of one block element.
 size_t entries(const std::string& xml, const std::string& block) {
     const size_t start = xml.find("\t<" + block + "  mib=");
@@ -84,7 +60,7 @@ std::unique_ptr<SnmpSimulator> SimulatedSwitchTest::sim;
 std::string SimulatedSwitchTest::dir, SimulatedSwitchTest::summary;
 
 TEST_F(SimulatedSwitchTest, EveryBlockWritesTheRowsTheGeneratorPromises) {
-    Collection c = collect(sim->endpoint(), "mds");
+    RunOutcome c = runConfiguration(sim->endpoint(), "mds");
     ASSERT_TRUE(c.result);
     EXPECT_TRUE(c.wellFormed);
     std::istringstream lines(summary);
@@ -111,7 +87,7 @@ TEST_F(SimulatedSwitchTest, EveryBlockWritesTheRowsTheGeneratorPromises) {
 }
 
 TEST_F(SimulatedSwitchTest, HeaderFirmwareScalarsAndFormattedValues) {
-    Collection c = collect(sim->endpoint(), "o\"ne&");
+    RunOutcome c = runConfiguration(sim->endpoint(), "o\"ne&");
     ASSERT_TRUE(c.result);
     EXPECT_TRUE(c.wellFormed);
     // agent, community and sysName are escaped in the header
@@ -140,7 +116,7 @@ TEST_F(SimulatedSwitchTest, SwitchThatStopsAnsweringStillGivesACompleteFile) {
         dying.stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    Collection c = collect(dying.endpoint(), "mds");
+    RunOutcome c = runConfiguration(dying.endpoint(), "mds");
     const auto elapsed = std::chrono::steady_clock::now() - started;
     killer.join();
     unsetenv("PELMORA_SNMP_TIMEOUT");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,6 +48,53 @@ WalkOutcome runWalk(SNMPInt& session, const std::string& agent, const std::strin
     }
     removeTree(dir);
     return outcome;
+}
+
+// One whole MDSInt::configuration into a collection file of a private
+// directory: its result, the file, the console and whether xmllint accepts it.
+struct RunOutcome {
+    bool result = false;
+    bool wellFormed = false;
+    std::string xml;
+    std::string console;
+};
+
+inline RunOutcome runConfiguration(const std::string& agent, const std::string& community) {
+    RunOutcome outcome;
+    const std::string dir = makeTempDir("pelmora-run");
+    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
+    {
+        MDSInt sw(agent.c_str(), community.c_str(), 10, 3);
+        CollectFile file("cisco", "3.3.0.0", true, nullptr, agent.c_str(), nullptr, 0);
+        testing::internal::CaptureStdout();
+        outcome.result = sw.configuration(&file);
+        outcome.console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(file.closeCollect());
+        const std::string path = CollectFile::lastClosedPath();
+        outcome.xml = readFile(path);
+        outcome.wellFormed = std::system(("xmllint --noout '" + path + "' 2>&1").c_str()) == 0;
+    }
+    removeTree(dir);
+    return outcome;
+}
+
+// Octets as an snmprec hex value ("\x20\x01" -> "2001"), and a WWN text
+// ("20:00:...") as one.
+inline std::string hexOctets(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text;
+}
+
+inline std::string wwnHex(const std::string& wwn) {
+    std::string text;
+    for (char c : wwn)
+        if (c != ':') text += c;
+    return text;
 }
 
 inline size_t countOf(const std::string& text, const std::string& piece) {

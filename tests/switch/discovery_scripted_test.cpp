@@ -30,24 +30,6 @@ constexpr const char* kWwnA = "20:00:00:05:30:00:1a:bf";
 constexpr const char* kWwnB = "20:00:00:0d:ec:01:02:03";
 constexpr const char* kWwnDuz = "10:00:00:05:33:aa:bb:cc";
 
-std::string hex(const std::string& bytes) {
-    std::string text;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
-}
-
-// "20:00:..." -> "2000..." as an snmprec hex value.
-std::string wwnHex(const std::string& wwn) {
-    std::string text;
-    for (char c : wwn)
-        if (c != ':') text += c;
-    return text;
-}
-
 void answersProbe(const std::string& host, const char* probe, const std::string& wwn) {
     ASSERT_TRUE(scripted::agent(host).set(probe, "4x", wwnHex(wwn)));
 }
@@ -57,7 +39,7 @@ void answersProbe(const std::string& host, const char* probe, const std::string&
 void addAddresses(const std::string& host, const std::vector<std::string>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         ASSERT_TRUE(scripted::agent(host).set(std::string(kMgmtAddrColumn) + ".1." + std::to_string(i + 1), "4x",
-                                              hex(values[i])));
+                                              hexOctets(values[i])));
 }
 
 // The numbered line of one listed switch, as the operator sees it.
@@ -184,7 +166,7 @@ TEST_F(ScriptedDiscovery, ParseIPAddrTakesTheHostPartOfEachValue) {
         SCOPED_TRACE(c.name);
         scripted::reset();
         clearLog();
-        ASSERT_TRUE(scripted::agent(kHost).set(oid, c.tag, std::string(c.tag) == "4x" ? hex(c.value) : c.value));
+        ASSERT_TRUE(scripted::agent(kHost).set(oid, c.tag, std::string(c.tag) == "4x" ? hexOctets(c.value) : c.value));
         SNMPInt session;
         ASSERT_TRUE(session.open(kHost, "public", 0, 1));
         ASSERT_TRUE(session.init_vbnds(1));
@@ -216,7 +198,7 @@ TEST_F(ScriptedDiscovery, ParseIPAddrKeepsFirstAppearanceWithoutDuplicates) {
     ASSERT_TRUE(session.open("127.0.0.30", "public", 0, 1));
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string oid = std::string(kMgmtAddrColumn) + ".1." + std::to_string(i + 1);
-        ASSERT_TRUE(scripted::agent("127.0.0.30").set(oid, "4x", hex(values[i])));
+        ASSERT_TRUE(scripted::agent("127.0.0.30").set(oid, "4x", hexOctets(values[i])));
         ASSERT_TRUE(session.init_vbnds(1));
         ASSERT_TRUE(session.add_oid(0, ("." + oid).c_str()));
         ASSERT_TRUE(session.get_oids());

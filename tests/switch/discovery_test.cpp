@@ -24,23 +24,6 @@ constexpr const char* kWwnA = "20:00:00:05:30:00:1a:bf";
 constexpr const char* kWwnB = "20:00:00:0d:ec:a1:b2:c3";
 constexpr const char* kWwnSeed = "20:00:00:05:30:00:00:01";
 
-std::string hex(const std::string& bytes) {
-    std::string text;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
-}
-
-std::string wwnHex(const std::string& wwn) {
-    std::string text;
-    for (char c : wwn)
-        if (c != ':') text += c;
-    return text;
-}
-
 // A switch that answers the MDS probe with `wwn`.
 std::string switchRecording(const std::string& name, const std::string& wwn) {
     return "1.3.6.1.2.1.1.5.0|4|" + name + "\n" + kProbe1 + "|4x|" + wwnHex(wwn) + "\n";
@@ -56,7 +39,7 @@ struct Row {
 std::string seedRecording(const std::vector<Row>& rows) {
     std::string text = switchRecording("seed", kWwnSeed);
     for (const Row& row : rows) {
-        text += std::string(kMgmtAddrEntry) + ".3." + row.index + "|4x|" + hex(row.value) + "\n";
+        text += std::string(kMgmtAddrEntry) + ".3." + row.index + "|4x|" + hexOctets(row.value) + "\n";
         text += std::string(kMgmtAddrEntry) + ".4." + row.index + "|2|2\n";
     }
     return text;
