@@ -76,21 +76,11 @@ TEST_P(RecordingsTest, CollectsEveryBlockTheRecordingHolds) {
     sim.addRecording("switch", path);
     ASSERT_TRUE(sim.start(180)) << sim.logPath();
 
-    const std::string dir = makeTempDir("pelmora-rec");
-    setenv("PELMORA_COLLECT_DIR", dir.c_str(), 1);
-    std::string xml, console;
-    bool result;
-    {
-        MDSInt sw(sim.endpoint().c_str(), "switch", 10, 3);
-        CollectFile file("cisco", "3.3.0.0", true, nullptr, sim.endpoint().c_str(), nullptr, 0);
-        testing::internal::CaptureStdout();
-        result = sw.configuration(&file);
-        console = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(file.closeCollect());
-        xml = readFile(CollectFile::lastClosedPath());
-        EXPECT_EQ(system(("xmllint --noout '" + std::string(CollectFile::lastClosedPath()) + "'").c_str()), 0);
-    }
-    EXPECT_TRUE(result);
+    const RunOutcome run = runConfiguration(sim.endpoint(), "switch");
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(run.wellFormed);
+    const std::string& xml = run.xml;
+    const std::string& console = run.console;
 
     const std::string wwn = hexWwn(recording.values.at(".1.3.6.1.4.1.9.9.289.1.1.1.0"));
     const std::string sysName = recording.values.at(".1.3.6.1.2.1.1.5.0").substr(2);
@@ -114,7 +104,6 @@ TEST_P(RecordingsTest, CollectsEveryBlockTheRecordingHolds) {
     ASSERT_GE(console.size(), closing.size());
     EXPECT_EQ(console.substr(console.size() - closing.size()), closing);
 
-    removeTree(dir);
     if (!unpacked.empty()) removeTree(unpacked.substr(0, unpacked.rfind('/')));
 }
 
