@@ -21,6 +21,7 @@
 // with the same BER values, which would break the enum if it came later.
 #include "hostapi/collect_file.h"
 #include "hostapi/trap_pdu.h"
+#include "hostlib/netsnmp_setup.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -415,24 +416,14 @@ int onDatagram(netsnmp_session* session, netsnmp_transport*, void*, int) {
 }
 
 void initNetSnmp(bool verbose) {
-    // The listener needs no MIB modules, configuration files or saved
-    // state: empty MIB lists keep init_snmp from even scanning for modules.
-    // (The host library sets the same when it comes first; init_snmp runs
-    // once per process.)
-    setenv("MIBS", "", 1);
-    setenv("MIBDIRS", "", 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
-    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    init_snmp("pelmora");
-    // net-snmp reports every datagram it cannot parse on standard error; a
-    // flood of garbage would flood the terminal too. The counts printed on
-    // stop sum them up; -v keeps the library's own messages.
-    if (!verbose) snmp_disable_log();
+    netSnmpSetUp();
+    // net-snmp reports every datagram it cannot parse; a flood of garbage
+    // would flood the output too. The counts printed on stop sum them up;
+    // -v shows the library's own messages on standard error as well.
+    if (verbose)
+        snmp_enable_stderrlog();
+    else
+        snmp_disable_log();
 }
 
 std::string boundAddress(const netsnmp_transport* transport, const std::string& fallback) {

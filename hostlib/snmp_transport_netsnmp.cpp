@@ -1,21 +1,16 @@
 // The SNMP transport over net-snmp's single-session API (snmp_sess_*): real
 // UDP requests to the agent text exactly as given ("host", "host:port",
 // "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication.
-//
-// net-snmp is initialised once per process, quietly: no MIB modules are
-// loaded (their parsing costs start-up time and prints warnings about files
-// this host never needs), no snmp.conf or persistent files are read or
-// written, and the library's own diagnostics go to logMessage (level 1000,
-// category 1) rather than to standard error.
+// net-snmp is initialised once per process, quietly (netsnmp_setup.h).
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "hostapi/log.h"
+#include "hostlib/netsnmp_setup.h"
 #include "hostlib/snmp_transport.h"
 
 struct SnmpTransport {
@@ -23,34 +18,6 @@ struct SnmpTransport {
 };
 
 namespace {
-
-constexpr int kHostCategory = 1;
-
-int forwardLog(int, int, void* serverArgument, void*) {
-    const auto* message = static_cast<const snmp_log_message*>(serverArgument);
-    if (message != nullptr && message->msg != nullptr) logMessage(1000, kHostCategory, "net-snmp: %s", message->msg);
-    return 0;
-}
-
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Empty MIB and MIB directory lists keep init_snmp from reading or
-        // even scanning any MIB module.
-        setenv("MIBS", "", 1);
-        setenv("MIBDIRS", "", 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
-        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
-        netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
-        snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, forwardLog, nullptr);
-        netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_DEBUG);
-        init_snmp("pelmora");
-    });
-}
 
 bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding& out) {
     out.name.assign(variable->name, variable->name + variable->name_length);
@@ -97,7 +64,7 @@ bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding&
 }  // namespace
 
 SnmpTransport* transportOpen(const TransportSettings& settings) {
-    initialiseOnce();
+    netSnmpSetUp();
     netsnmp_session setup;
     snmp_sess_init(&setup);
     std::string peer = settings.agent;
