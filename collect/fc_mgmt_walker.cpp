@@ -159,19 +159,12 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
     }
 
     for (int rows = 0; rows < rowLimit; ++rows) {
-        std::string request = prefix + instance;
-        removeTrailingDots(request);
-        BindingList next(session, 1);
-        if (!next) break;
-        if (!getNextLogged(session, _agent, name, request)) break;
-        if (modulesBlock && selectedUnitPosition >= 2 && !skipDone) {
-            if (!skipToSelectedModule(session)) break;
+        const auto moduleSkip = [&] {
+            if (!modulesBlock || selectedUnitPosition < 2 || skipDone) return true;
             skipDone = true;
-        }
-        const std::string returned = returnedOid(session);
-        if (!underPrefix(returned, prefix)) break;
-        instance = returned.substr(prefix.size());
-        next.release();
+            return skipToSelectedModule(session);
+        };
+        if (!nextRowInstance(session, _agent, name, prefix, instance, moduleSkip)) break;
 
         {
             BindingList rowList(session, 0);

@@ -122,16 +122,7 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
     bool opened = false;
     bool firstRow = false;
     for (int rows = 0; rows < rowLimit; ++rows) {
-        std::string request = prefix + instance;
-        removeTrailingDots(request);
-
-        BindingList next(session, 1);
-        if (!next) break;
-        if (!getNextLogged(session, _agent, name, request)) break;
-        const std::string returned = returnedOid(session);
-        if (!underPrefix(returned, prefix)) break;
-        instance = returned.substr(prefix.size());
-        next.release();
+        if (!nextRowInstance(session, _agent, name, prefix, instance, [] { return true; })) break;
 
         // The row's own (empty) binding list carries the block's hints and is
         // what discovery sees; each column is then fetched by itself.

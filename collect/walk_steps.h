@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "switch/binding_list.h"
+
 class CollectFile;
 class SNMPInt;
 
@@ -37,3 +39,20 @@ void writeColumnsOneByOne(CollectFile* file, SNMPInt* session, const std::string
 // is logged (level 2000) as the walkers that fetch columns one by one log it.
 bool getNextLogged(SNMPInt* session, const std::string& agent, const std::string& name,
                    const std::string& request);
+
+// One step of a walk that fetches columns one by one: GETNEXT from prefix +
+// instance (trailing dots removed) and, when the answer still lies under
+// prefix, the new instance. `adjust` runs between the GETNEXT and the
+// end-of-table test and may move the binding further (false ends the walk).
+template <typename Adjust>
+bool nextRowInstance(SNMPInt* session, const std::string& agent, const std::string& name,
+                     const std::string& prefix, std::string& instance, Adjust adjust) {
+    std::string request = prefix + instance;
+    removeTrailingDots(request);
+    BindingList next(session, 1);
+    if (!next || !getNextLogged(session, agent, name, request) || !adjust()) return false;
+    const std::string returned = returnedOid(session);
+    if (!underPrefix(returned, prefix)) return false;
+    instance = returned.substr(prefix.size());
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
@@ -95,6 +96,22 @@ inline std::string wwnHex(const std::string& wwn) {
     for (char c : wwn)
         if (c != ':') text += c;
     return text;
+}
+
+// The log file's lines without their time stamps: "<level> <category> <text>".
+inline std::vector<std::string> logLinesWithoutTime(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string text = readFile(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const size_t blank = line.find(' ');
+        lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+        start = end + 1;
+    }
+    return lines;
 }
 
 inline size_t countOf(const std::string& text, const std::string& piece) {

@@ -84,21 +84,7 @@ protected:
         return outcome;
     }
 
-    // The log without time stamps: "<level> <category> <text>" per line.
-    std::vector<std::string> logLines() const {
-        std::vector<std::string> lines;
-        const std::string text = readFile(logPath);
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(start, end - start);
-            const size_t blank = line.find(' ');
-            lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-            start = end + 1;
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() const { return logLinesWithoutTime(logPath); }
     size_t logged(const std::string& levelCategoryText) const {
         size_t count = 0;
         for (const std::string& line : logLines())

@@ -51,21 +51,7 @@ std::string listed(int number, const std::string& host, const std::string& wwn) 
     return line;
 }
 
-// The log without time stamps: "<level> <category> <text>" per line.
-std::vector<std::string> logLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = readFile(path);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        const size_t blank = line.find(' ');
-        lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> logLines(const std::string& path) { return logLinesWithoutTime(path); }
 
 std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& piece) {
     std::vector<std::string> found;
