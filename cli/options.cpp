@@ -1,8 +1,9 @@
-// Parsing of the command line of `pelmora`. Global options may stand before
-// or after the subcommand; "--name=value" and "--name value" both work. After
-// `traps` only --module, --log, --log-level and --help are global: every
-// other argument belongs to the trap listener (which has an idle --timeout
-// of its own).
+// Parsing of the command line of `pelmora` with CLI11. Global options may
+// stand before or after the subcommand (the subcommands fall through to the
+// main app for options they do not know); "--name=value" and "--name value"
+// both work; a later value of an option replaces an earlier one. A command's
+// own option of the same name wins after the command (the listener's idle
+// --timeout after `traps`). Usage errors are one line, in the house wording.
 #include "cli/options.h"
 
 #include <cerrno>
@@ -10,32 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/trap_listener.h"
+#include "cli/commands/command_table.h"
 
 namespace {
-
-struct GlobalOption {
-    const char* name;
-    std::string CommandLine::*field;
-    bool forTraps;  // also taken from the arguments after `traps`
-};
-
-constexpr GlobalOption kGlobalOptions[] = {
-    {"--module", &CommandLine::modulePath, true},
-    {"--log", &CommandLine::logFile, true},
-    {"--log-level", &CommandLine::logLevel, true},
-    {"--timeout", &CommandLine::timeout, false},
-    {"--retries", &CommandLine::retries, false},
-    {"--snmp-version", &CommandLine::snmpVersion, false},
-};
-
-// Splits "--name=value"; otherwise the whole argument is the name.
-void splitOption(const std::string& argument, std::string& name, std::string& value, bool& inlineValue) {
-    const size_t equals = argument.find('=');
-    inlineValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
-    name = inlineValue ? argument.substr(0, equals) : argument;
-    value = inlineValue ? argument.substr(equals + 1) : std::string();
-}
 
 bool isInteger(const std::string& text, long minimum, long maximum) {
     if (text.empty()) return false;
@@ -45,184 +23,215 @@ bool isInteger(const std::string& text, long minimum, long maximum) {
     return errno == 0 && *end == '\0' && value >= minimum && value <= maximum;
 }
 
-bool isPositiveSeconds(const std::string& text) {
+bool isSecondsAbove0(const std::string& text, double maximum) {
     if (text.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value) && value > 0 && value <= 3600;
+    return errno == 0 && *end == '\0' && std::isfinite(value) && value > 0 && value <= maximum;
 }
 
-bool validate(const CommandLine& line, std::string& error) {
-    if (!line.logLevel.empty() && !isInteger(line.logLevel, 0, 1000000)) {
-        error = "--log-level needs a whole number, e.g. 1000 (everything) or 2000 (failures)";
-        return false;
-    }
-    if (!line.timeout.empty() && !isPositiveSeconds(line.timeout)) {
-        error = "--timeout needs a number of seconds above 0, e.g. 0.5 or 3";
-        return false;
-    }
-    if (!line.retries.empty() && !isInteger(line.retries, 0, 100)) {
-        error = "--retries needs a whole number from 0 to 100";
-        return false;
-    }
-    if (!line.snmpVersion.empty() && line.snmpVersion != "1" && line.snmpVersion != "2c") {
-        error = "--snmp-version must be 1 or 2c";
-        return false;
-    }
-    return true;
+CLI::Validator usageCheck(std::function<bool(const std::string&)> accepts, const std::string& message) {
+    return CLI::Validator(
+        [accepts, message](std::string& value) -> std::string {
+            if (!accepts(value)) throw UsageError(message);
+            return {};
+        },
+        "");
 }
 
-bool checkCommand(CommandLine& line, const std::vector<std::string>& operands, std::string& error) {
-    const std::string& command = line.command;
-    if (command == "info") {
-        if (!operands.empty()) {
-            error = "info takes no operands";
-            return false;
-        }
-        return true;
+void registerGlobalOptions(CLI::App& app, GlobalOptions& globals) {
+    app.add_option("--module", globals.modulePath)->check(nonEmptyValue("--module"));
+    app.add_option("--log", globals.logFile)->check(nonEmptyValue("--log"));
+    app.add_option("--log-level", globals.logLevel)
+        ->check(wholeNumber(0, 1000000, "--log-level needs a whole number, e.g. 1000 (everything) or 2000 (failures)"));
+    app.add_option("--timeout", globals.timeout)
+        ->check(secondsAbove0(3600, "--timeout needs a number of seconds above 0, e.g. 0.5 or 3"));
+    app.add_option("--retries", globals.retries)
+        ->check(wholeNumber(0, 100, "--retries needs a whole number from 0 to 100"));
+    app.add_option("--snmp-version", globals.snmpVersion)
+        ->check(usageCheck([](const std::string& v) { return v == "1" || v == "2c"; },
+                           "--snmp-version must be 1 or 2c"));
+}
+
+// The option CLI11 names in an error, as the user typed it ("-c" rather
+// than "--community"): the last argument that names it.
+std::string typedOptionName(const CLI::App& app, const std::string& name, int argc, char** argv) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (option == nullptr) option = sub->get_option_no_throw(name);
     }
-    if (command == "collect" || command == "discover") {
-        if (operands.size() != 1) {
-            error = command + " needs exactly one switch address";
-            return false;
-        }
-        line.address = operands[0];
-        if (line.community.empty()) {
-            error = command + " needs the read community: -c COMMUNITY";
-            return false;
-        }
-        return true;
+    if (option == nullptr) return name;
+    for (int i = argc - 1; i >= 1; --i) {
+        if (argv[i] == nullptr) continue;
+        std::string argument = argv[i];
+        argument = argument.substr(0, argument.find('='));
+        if (argument.size() > 1 && argument[0] == '-' && option->check_name(argument)) return argument;
     }
-    if (command == "request") {
-        if (operands.empty() || (operands[0] != "configuration" && operands[0] != "discovery")) {
-            error = "request needs the kind configuration or discovery, then the parameter texts";
-            return false;
-        }
-        line.requestKind = operands[0];
-        line.parameters.assign(operands.begin() + 1, operands.end());
-        return true;
-    }
-    if (command == "traps") return true;
-    error = command.empty() ? "no subcommand given" : "unknown subcommand '" + command + "'";
-    return false;
+    return name;
 }
 
 }  // namespace
 
-bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i] != nullptr ? argv[i] : "";
-        const bool inTraps = line.command == "traps";
-        std::string name, value;
-        bool inlineValue = false;
-        splitOption(argument, name, value, inlineValue);
-
-        // Takes the value of the option `name`: inline or the next argument.
-        auto takeValue = [&](std::string& into) {
-            if (!inlineValue) {
-                if (i + 1 >= argc || argv[i + 1] == nullptr) {
-                    error = name + " needs a value";
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (value.empty()) {
-                error = name + " needs a non-empty value";
-                return false;
-            }
-            into = value;
-            return true;
-        };
-
-        if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            line.help = true;
-            continue;
-        }
-        bool global = false;
-        if (!optionsEnded) {
-            for (const GlobalOption& option : kGlobalOptions) {
-                if (name != option.name || (inTraps && !option.forTraps)) continue;
-                if (!takeValue(line.*option.field)) return false;
-                global = true;
-                break;
-            }
-        }
-        if (global) continue;
-
-        if (inTraps) {  // everything else is the listener's
-            line.trapArgs.push_back(argument);
-            continue;
-        }
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && (line.command == "collect" || line.command == "discover") &&
-            (name == "-c" || name == "--community")) {
-            if (!takeValue(line.community)) return false;
-            continue;
-        }
-        if (!optionsEnded && line.command == "collect" && (name == "-o" || name == "--output")) {
-            if (!takeValue(line.outputDir)) return false;
-            continue;
-        }
-        if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            error = "unknown option '" + argument + "'" +
-                    (line.command.empty() ? std::string() : " for " + line.command);
-            return false;
-        }
-        if (line.command.empty()) {
-            line.command = argument;
-        } else {
-            operands.push_back(argument);
-        }
-    }
-    if (!validate(line, error)) return false;
-    if (line.help) return true;
-    return checkCommand(line, operands, error);
+CLI::Validator nonEmptyValue(const std::string& optionName, const std::string& message) {
+    return usageCheck([](const std::string& value) { return !value.empty(); },
+                      message.empty() ? optionName + " needs a non-empty value" : message);
 }
 
-void printUsage(FILE* out) {
+CLI::Validator wholeNumber(long minimum, long maximum, const std::string& message) {
+    return usageCheck([=](const std::string& value) { return isInteger(value, minimum, maximum); }, message);
+}
+
+CLI::Validator secondsAbove0(double maximum, const std::string& message) {
+    return usageCheck([=](const std::string& value) { return isSecondsAbove0(value, maximum); }, message);
+}
+
+CommandLine::CommandLine() : app_("pelmora") {
+    // Every option keeps the last value given, as options did before CLI11.
+    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // Help is printed here in the house texts, not by CLI11's formatter.
+    app_.set_help_flag();
+    app_.add_flag("-h,--help", help_);
+    // Leftover arguments are reported by parse() in the house wording.
+    app_.allow_extras();
+    // One command per run: after it, a command's name is just an operand.
+    app_.require_subcommand(0, 1);
+    registerGlobalOptions(app_, globals_);
+    for (const RegisterCommandFn registerCommand : kCommandTable) registerCommand(*this);
+}
+
+CLI::App& CommandLine::addCommand(Command command) {
+    CLI::App* sub = app_.add_subcommand(command.name);
+    sub->fallthrough();
+    sub->allow_extras();
+    commands_.push_back(std::make_unique<Registered>(Registered{std::move(command), sub}));
+    return *sub;
+}
+
+std::string CommandLine::describeLeftovers(const std::vector<std::string>& leftovers) const {
+    const std::string& first = leftovers.front();
+    const bool isOption = first.size() > 1 && first[0] == '-';
+    if (chosen_ == nullptr) {
+        return isOption ? "unknown option '" + first + "'" : "unknown subcommand '" + first + "'";
+    }
+    return isOption ? "unknown option '" + first + "' for " + chosen_->name : chosen_->name + " takes no operands";
+}
+
+CommandLine::Outcome CommandLine::parse(int argc, char** argv, std::string& error) {
+    // CLI11 reads "--name=" as "--name" and would take the next argument as
+    // its value; no option here accepts an empty value.
+    for (int i = 1; i < argc && argv[i] != nullptr && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1) {
+            error = argument.substr(0, argument.size() - 1) + " needs a non-empty value";
+            return Outcome::kUsageError;
+        }
+    }
+    try {
+        app_.parse(argc, argv);
+    } catch (const UsageError& usage) {
+        error = usage.what();
+        return Outcome::kUsageError;
+    } catch (const CLI::ArgumentMismatch& mismatch) {
+        // "NAME: 1 required TEXT missing": an option without its value.
+        const std::string text = mismatch.what();
+        error = typedOptionName(app_, text.substr(0, text.find(':')), argc, argv) + " needs a value";
+        return Outcome::kUsageError;
+    } catch (const CLI::ParseError& other) {
+        error = other.what();
+        return Outcome::kUsageError;
+    }
+
+    const Registered* chosen = nullptr;
+    for (const auto& registered : commands_) {
+        if (registered->app->parsed()) chosen = registered.get();
+    }
+    chosen_ = chosen != nullptr ? &chosen->command : nullptr;
+
+    std::vector<std::string> leftovers = app_.remaining();
+    if (chosen != nullptr) {
+        const std::vector<std::string> own = chosen->app->remaining();
+        leftovers.insert(leftovers.begin(), own.begin(), own.end());
+    }
+    if (!leftovers.empty()) {
+        error = describeLeftovers(leftovers);
+        return Outcome::kUsageError;
+    }
+    if (help_) return Outcome::kHelp;
+    if (chosen_ == nullptr) {
+        error = "no subcommand given";
+        return Outcome::kUsageError;
+    }
+    if (chosen_->prepare && !chosen_->prepare(error)) return Outcome::kUsageError;
+    return Outcome::kRun;
+}
+
+namespace {
+
+const char kGlobalOptionsHelp[] =
+    "Global options (before or after the command):\n"
+    "  --module PATH        the module to load (default: libpelmora.so of the build)\n"
+    "  --log FILE           append the module's log to FILE (PELMORA_LOG; default stderr)\n"
+    "  --log-level N        log levels N and above (PELMORA_LOG_LEVEL; default 2000,\n"
+    "                       1000 shows the trace)\n"
+    "  --timeout SECONDS    SNMP timeout per try, fractions allowed (PELMORA_SNMP_TIMEOUT)\n"
+    "  --retries N          SNMP retries (PELMORA_SNMP_RETRIES)\n"
+    "  --snmp-version 1|2c  SNMP version (PELMORA_SNMP_VERSION; default 2c)\n"
+    "  --help               this text\n"
+    "After `traps`, --timeout is the listener's own option; give SNMP options before it.\n"
+    "\n"
+    "Environment: PELMORA_COLLECT_DIR (set by -o), PELMORA_STATS=1 prints SNMP\n"
+    "request statistics on standard error at the end.\n"
+    "\n"
+    "Exit status: 0 the request returned true, 1 it returned false, 2 usage error,\n"
+    "3 the module could not be loaded.\n"
+    "\n";
+
+}  // namespace
+
+void CommandLine::printOverview(FILE* out) const {
     std::fputs(
         "Usage: pelmora [GLOBAL OPTIONS] COMMAND [ARGUMENTS]\n"
         "\n"
         "Command-line host of the Pelmora collection module (libpelmora.so): loads\n"
         "the module, calls Init, the request and Fini, like the storage-scanning host.\n"
         "\n"
-        "Commands:\n"
-        "  info                              print the module's identity values\n"
-        "  collect ADDRESS -c COMMUNITY [-o DIR]\n"
-        "                                    collect the configuration of one switch into\n"
-        "                                    a collection file in DIR (default: the current\n"
-        "                                    directory) and print the file's path\n"
-        "  discover ADDRESS -c COMMUNITY     list the switches of the fabric that answer\n"
-        "  request configuration|discovery PARAM...\n"
-        "                                    send raw parameter texts (name=value), as the\n"
-        "                                    host does: address=..., read_community=...\n"
-        "  traps [LISTENER OPTIONS]          receive SNMP traps and write trap records\n"
+        "Commands:\n",
+        out);
+    for (const auto& registered : commands_) std::fputs(registered->command.listEntry.c_str(), out);
+    std::fputs(
         "\n"
         "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n"
-        "\n"
-        "Global options (before or after the command):\n"
-        "  --module PATH        the module to load (default: libpelmora.so of the build)\n"
-        "  --log FILE           append the module's log to FILE (PELMORA_LOG; default stderr)\n"
-        "  --log-level N        log levels N and above (PELMORA_LOG_LEVEL; default 2000,\n"
-        "                       1000 shows the trace)\n"
-        "  --timeout SECONDS    SNMP timeout per try, fractions allowed (PELMORA_SNMP_TIMEOUT)\n"
-        "  --retries N          SNMP retries (PELMORA_SNMP_RETRIES)\n"
-        "  --snmp-version 1|2c  SNMP version (PELMORA_SNMP_VERSION; default 2c)\n"
-        "  --help               this text\n"
-        "After `traps`, --timeout is the listener's own option; give SNMP options before it.\n"
-        "\n"
-        "Environment: PELMORA_COLLECT_DIR (set by -o), PELMORA_STATS=1 prints SNMP\n"
-        "request statistics on standard error at the end.\n"
-        "\n"
-        "Exit status: 0 the request returned true, 1 it returned false, 2 usage error,\n"
-        "3 the module could not be loaded.\n"
         "\n",
         out);
-    printTrapListenerUsage(out);
+    std::fputs(kGlobalOptionsHelp, out);
+    for (const auto& registered : commands_) {
+        const Command& command = registered->command;
+        if (command.helpInOverview) std::fprintf(out, "%s\n%s", command.synopsis.c_str(), command.help.c_str());
+    }
+}
+
+void CommandLine::printHelp(FILE* out) const {
+    if (chosen_ == nullptr) {
+        printOverview(out);
+        return;
+    }
+    std::fprintf(out, "Usage: pelmora [GLOBAL OPTIONS] %s\n\n%s\n%s", chosen_->synopsis.c_str(),
+                 chosen_->help.c_str(), kGlobalOptionsHelp);
+}
+
+void applyGlobalOptions(const GlobalOptions& globals) {
+    const struct {
+        const char* variable;
+        const std::string& value;
+    } settings[] = {
+        {"PELMORA_LOG", globals.logFile},
+        {"PELMORA_LOG_LEVEL", globals.logLevel},
+        {"PELMORA_SNMP_TIMEOUT", globals.timeout},
+        {"PELMORA_SNMP_RETRIES", globals.retries},
+        {"PELMORA_SNMP_VERSION", globals.snmpVersion},
+    };
+    for (const auto& setting : settings) {
+        if (!setting.value.empty()) setenv(setting.variable, setting.value.c_str(), 1);
+    }
 }

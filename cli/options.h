@@ -1,37 +1,84 @@
-// The command line of the host `pelmora`: global options (accepted before or
-// after the subcommand), the subcommand and its own options and operands.
+// The command line of the host `pelmora`, parsed with CLI11: global options
+// (accepted before or after the subcommand) and one subcommand registered by
+// its own file under cli/commands/ with its own options and operands.
+//
+// Adding a command: a file under cli/commands/ with a register function that
+// calls addCommand and adds its options to the CLI11 subcommand it returns,
+// and one line in cli/commands/command_table.cpp. Adding a global option: one
+// registration in options.cpp (registerGlobalOptions).
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct CommandLine {
-    // Global options; an empty text means "not given".
+#include "cli/command.h"
+
+// A usage error with its one-line message, thrown from option checks while
+// CLI11 parses; CLI11 hands it on to CommandLine::parse unchanged.
+class UsageError : public CLI::ParseError {
+public:
+    explicit UsageError(const std::string& message)
+        : CLI::ParseError("UsageError", message, CLI::ExitCodes::ValidationError) {}
+};
+
+// Option checks that give the house messages (CLI11's own validators prefix
+// theirs with the option name in their own wording).
+CLI::Validator nonEmptyValue(const std::string& optionName, const std::string& message = "");
+CLI::Validator wholeNumber(long minimum, long maximum, const std::string& message);
+CLI::Validator secondsAbove0(double maximum, const std::string& message);
+
+struct GlobalOptions {
+    // An empty text means "not given".
     std::string modulePath;   // --module PATH
     std::string logFile;      // --log FILE          -> PELMORA_LOG
     std::string logLevel;     // --log-level N       -> PELMORA_LOG_LEVEL
     std::string timeout;      // --timeout SECONDS   -> PELMORA_SNMP_TIMEOUT
     std::string retries;      // --retries N         -> PELMORA_SNMP_RETRIES
     std::string snmpVersion;  // --snmp-version 1|2c -> PELMORA_SNMP_VERSION
-    bool help = false;
-
-    // info, collect, discover, request or traps.
-    std::string command;
-    // collect and discover.
-    std::string address;
-    std::string community;    // -c COMMUNITY
-    std::string outputDir;    // -o DIR (collect)
-    // request: configuration|discovery and the raw parameter texts.
-    std::string requestKind;
-    std::vector<std::string> parameters;
-    // traps: the subcommand's own arguments, handed on unchanged.
-    std::vector<std::string> trapArgs;
 };
 
-// Parses argv[1..argc-1]. False with a one-line message in error on a usage
-// error. With --help the rest is still parsed, but only for options that
-// take a value, so `pelmora collect --help` works.
-bool parseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
+class CommandLine {
+public:
+    enum class Outcome { kRun, kHelp, kUsageError };
 
-void printUsage(FILE* out);
+    // Registers the global options and every command of the command table.
+    CommandLine();
+
+    // Parses argv[1..argc-1]. kUsageError with a one-line message in error;
+    // kHelp when --help was given (options that take a value are still
+    // checked); kRun otherwise, with command() set and prepared.
+    Outcome parse(int argc, char** argv, std::string& error);
+
+    const GlobalOptions& globals() const { return globals_; }
+    // The command given; nullptr for `pelmora --help` alone.
+    const Command* command() const { return chosen_; }
+
+    // `pelmora --help` without a command, or the chosen command's own help.
+    void printHelp(FILE* out) const;
+
+    // For the commands' register functions: adds the subcommand and returns
+    // it for the command's options and operands.
+    CLI::App& addCommand(Command command);
+
+private:
+    void printOverview(FILE* out) const;
+    std::string describeLeftovers(const std::vector<std::string>& leftovers) const;
+
+    CLI::App app_;
+    GlobalOptions globals_;
+    bool help_ = false;
+    struct Registered {
+        Command command;
+        CLI::App* app;
+    };
+    std::vector<std::unique_ptr<Registered>> commands_;
+    const Command* chosen_ = nullptr;
+};
+
+// Sets the environment variables the host libraries read from the global
+// options that were given.
+void applyGlobalOptions(const GlobalOptions& globals);

@@ -47,82 +47,6 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Options
-
-struct ListenerOptions {
-    std::string listen = "udp:162";
-    std::string outputDir;
-    unsigned long count = 0;  // 0: no limit
-    double idleTimeout = 0;   // seconds; 0: none
-    bool verbose = false;
-};
-
-bool parseCount(const std::string& text, unsigned long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoul(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && value > 0;
-}
-
-bool parseSeconds(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value) && value > 0 && value < 1e9;
-}
-
-// Fills options; false with a message in error on a usage error.
-bool parseOptions(const std::vector<std::string>& args, ListenerOptions& options, std::string& error,
-                  bool& help) {
-    help = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "-h" || name == "--help") {
-            help = true;
-            return true;
-        }
-        if (name == "-v" || name == "--verbose") {
-            options.verbose = true;
-            continue;
-        }
-        const bool takesValue = name == "--listen" || name == "-o" || name == "--output" ||
-                                name == "--count" || name == "--timeout";
-        if (!takesValue) {
-            error = "unknown option for traps: " + name;
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (name == "--listen") {
-            if (value.empty()) {
-                error = "--listen needs an address, e.g. udp:127.0.0.1:16262";
-                return false;
-            }
-            options.listen = value;
-        } else if (name == "-o" || name == "--output") {
-            if (value.empty()) {
-                error = name + " needs a folder";
-                return false;
-            }
-            options.outputDir = value;
-        } else if (name == "--count") {
-            if (!parseCount(value, options.count)) {
-                error = "--count needs a whole number above 0";
-                return false;
-            }
-        } else if (!parseSeconds(value, options.idleTimeout)) {
-            error = "--timeout needs a number of seconds above 0, e.g. 0.5 or 3";
-            return false;
-        }
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Stop on SIGINT / SIGTERM
 
 volatile sig_atomic_t stopSignal = 0;
@@ -495,38 +419,10 @@ void printCounts(const Counts& counts) {
 
 }  // namespace
 
-void printTrapListenerUsage(FILE* out) {
-    std::fprintf(out,
-                 "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n"
-                 "  Receives SNMPv1/v2c traps and informs (informs are acknowledged) and hands\n"
-                 "  each to the module, which writes a trap record for every known trap.\n"
-                 "  --listen ADDRESS    net-snmp transport address to listen on (default udp:162;\n"
-                 "                      e.g. udp:127.0.0.1:16262, udp6:[::1]:16262; port 0 picks a\n"
-                 "                      free port)\n"
-                 "  -o, --output DIR    folder for the trap records (PELMORA_COLLECT_DIR)\n"
-                 "  --count N           stop after N traps\n"
-                 "  --timeout SECONDS   stop after SECONDS without a datagram (fractions allowed)\n"
-                 "  -v, --verbose       one line per trap (its OID and the record written) and\n"
-                 "                      net-snmp's messages about datagrams it cannot parse\n"
-                 "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it; on stop it\n"
-                 "  prints the traps received, records written, unknown traps and datagrams that\n"
-                 "  were not a usable SNMPv1/v2c notification.\n");
-}
-
-int runTrapListener(const Module& module, const std::vector<std::string>& args) {
+int runTrapListener(const Module& module, const ListenerOptions& options) {
     Listener listener;
     listener.module = &module;
-    std::string error;
-    bool help = false;
-    if (!parseOptions(args, listener.options, error, help)) {
-        std::fprintf(stderr, "pelmora traps: %s\n", error.c_str());
-        printTrapListenerUsage(stderr);
-        return 2;
-    }
-    if (help) {
-        printTrapListenerUsage(stdout);
-        return 0;
-    }
+    listener.options = options;
     if (module.SnmpTrap == nullptr) {
         std::fprintf(stderr, "pelmora traps: the module has no SnmpTrap entry point\n");
         return 1;

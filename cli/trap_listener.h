@@ -2,16 +2,19 @@
 // informs with net-snmp and hands each one to the module's SnmpTrap.
 #pragma once
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "cli/module_loader.h"
 
-// Runs the listener with the subcommand's own arguments (those after
-// `traps`). Returns the process exit code: 0 ok, 2 usage error, 1 other
-// failure (for example the listening address cannot be opened).
-int runTrapListener(const Module& module, const std::vector<std::string>& args);
+// The listener's settings, from the subcommand's options.
+struct ListenerOptions {
+    std::string listen = "udp:162";
+    std::string outputDir;
+    unsigned long count = 0;  // 0: no limit
+    double idleTimeout = 0;   // seconds; 0: none
+    bool verbose = false;
+};
 
-// The subcommand's usage text, for the host's --help.
-void printTrapListenerUsage(FILE* out);
+// Runs the listener. Returns the process exit code: 0 ok, 1 failure (for
+// example the listening address cannot be opened).
+int runTrapListener(const Module& module, const ListenerOptions& options);

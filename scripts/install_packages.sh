@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config
   libsnmp-dev snmp snmptrapd snmpsim
-  libgtest-dev libxml2-utils bzip2 time python3
+  libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
   "$@"
 )
 

@@ -1,0 +1,30 @@
+// One subcommand of `pelmora` as the command line knows it: its texts for the
+// usage, what it checks once the whole line is parsed, and what it runs on
+// the loaded module. Each command lives in a file of its own under
+// cli/commands/ and fills one of these when it registers.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cli/module_loader.h"
+
+struct Command {
+    std::string name;
+    // Its lines in the "Commands:" list of `pelmora --help`.
+    std::string listEntry;
+    // The part after "Usage: pelmora [GLOBAL OPTIONS] " in its own help.
+    std::string synopsis;
+    // What `pelmora COMMAND --help` says about it and its options.
+    std::string help;
+    // Printed at the end of `pelmora --help` too (the listener's options).
+    bool helpInOverview = false;
+    // False for commands that need no Init (the identity values).
+    bool needsInit = true;
+    // Runs after parsing, before the module is loaded: checks what the
+    // parser cannot (operand counts, folders) and sets the host libraries'
+    // environment. False with a one-line message in error is a usage error.
+    std::function<bool(std::string& error)> prepare;
+    // Runs the command; returns the exit status.
+    std::function<int(const Module& module)> run;
+};

@@ -1,0 +1,70 @@
+// `pelmora collect ADDRESS -c COMMUNITY [-o DIR]`: the configuration
+// collection of one switch into a collection file; prints the file's path.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "cli/commands/command_table.h"
+#include "cli/commands/module_request.h"
+#include "cli/options.h"
+#include "hostapi/collect_file.h"
+
+namespace {
+
+struct CollectOptions {
+    SwitchTarget target;
+    std::string outputDir;  // -o DIR -> PELMORA_COLLECT_DIR
+};
+
+bool isDirectory(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+void registerCollectCommand(CommandLine& commandLine) {
+    auto options = std::make_shared<CollectOptions>();
+    Command command;
+    command.name = "collect";
+    command.listEntry =
+        "  collect ADDRESS -c COMMUNITY [-o DIR]\n"
+        "                                    collect the configuration of one switch into\n"
+        "                                    a collection file in DIR (default: the current\n"
+        "                                    directory) and print the file's path\n";
+    command.synopsis = "collect ADDRESS -c COMMUNITY [-o DIR]";
+    command.help =
+        "Collects the configuration of the switch at ADDRESS into one collection file and\n"
+        "prints its path; a collection that fails leaves no file.\n"
+        "  -c, --community COMMUNITY  the switch's SNMP read community\n"
+        "  -o, --output DIR           folder for the collection file (PELMORA_COLLECT_DIR;\n"
+        "                             default: the current directory)\n"
+        "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n";
+    command.prepare = [options](std::string& error) {
+        if (!checkSwitchTarget("collect", options->target, error)) return false;
+        if (!options->outputDir.empty()) {
+            if (!isDirectory(options->outputDir)) {
+                error = "output directory '" + options->outputDir + "' does not exist";
+                return false;
+            }
+            setenv("PELMORA_COLLECT_DIR", options->outputDir.c_str(), 1);
+        }
+        return true;
+    };
+    command.run = [options](const Module& module) {
+        const bool written = callRequest(module.Configuration, options->target.parameters());
+        if (written) {
+            std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
+        } else {
+            std::fprintf(stderr,
+                         "pelmora: the collection was not completed; no file was written "
+                         "(--log FILE --log-level 1000 shows why)\n");
+        }
+        return written ? 0 : 1;
+    };
+    CLI::App& sub = commandLine.addCommand(std::move(command));
+    addSwitchTarget(sub, options->target);
+    sub.add_option("-o,--output", options->outputDir)->check(nonEmptyValue("-o"));
+}

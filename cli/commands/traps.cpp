@@ -1,0 +1,92 @@
+// `pelmora traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS]
+// [-v]`: the trap listener's options; the listener itself is in
+// cli/trap_listener.cpp. Its --timeout is the idle timeout and, after
+// `traps`, wins over the global SNMP --timeout.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "cli/commands/command_table.h"
+#include "cli/options.h"
+#include "cli/trap_listener.h"
+
+namespace {
+
+bool parseCount(const std::string& text, unsigned long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoul(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value > 0;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value) && value > 0 && value < 1e9;
+}
+
+CLI::Validator accepts(bool (*parse)(const std::string&, unsigned long&), const std::string& message) {
+    return CLI::Validator(
+        [parse, message](std::string& text) -> std::string {
+            unsigned long value = 0;
+            if (!parse(text, value)) throw UsageError(message);
+            return {};
+        },
+        "");
+}
+
+struct TrapsArguments {
+    ListenerOptions options;
+    std::string count;
+    std::string idleTimeout;
+};
+
+}  // namespace
+
+void registerTrapsCommand(CommandLine& commandLine) {
+    auto arguments = std::make_shared<TrapsArguments>();
+    Command command;
+    command.name = "traps";
+    command.listEntry = "  traps [LISTENER OPTIONS]          receive SNMP traps and write trap records\n";
+    command.synopsis = "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]";
+    command.help =
+        "  Receives SNMPv1/v2c traps and informs (informs are acknowledged) and hands\n"
+        "  each to the module, which writes a trap record for every known trap.\n"
+        "  --listen ADDRESS    net-snmp transport address to listen on (default udp:162;\n"
+        "                      e.g. udp:127.0.0.1:16262, udp6:[::1]:16262; port 0 picks a\n"
+        "                      free port)\n"
+        "  -o, --output DIR    folder for the trap records (PELMORA_COLLECT_DIR)\n"
+        "  --count N           stop after N traps\n"
+        "  --timeout SECONDS   stop after SECONDS without a datagram (fractions allowed)\n"
+        "  -v, --verbose       one line per trap (its OID and the record written) and\n"
+        "                      net-snmp's messages about datagrams it cannot parse\n"
+        "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it; on stop it\n"
+        "  prints the traps received, records written, unknown traps and datagrams that\n"
+        "  were not a usable SNMPv1/v2c notification.\n";
+    command.helpInOverview = true;
+    command.prepare = [arguments](std::string&) {
+        // The texts passed their checks while parsing.
+        if (!arguments->count.empty()) parseCount(arguments->count, arguments->options.count);
+        if (!arguments->idleTimeout.empty()) parseSeconds(arguments->idleTimeout, arguments->options.idleTimeout);
+        return true;
+    };
+    command.run = [arguments](const Module& module) { return runTrapListener(module, arguments->options); };
+
+    CLI::App& sub = commandLine.addCommand(std::move(command));
+    ListenerOptions& options = arguments->options;
+    sub.add_option("--listen", options.listen)
+        ->check(nonEmptyValue("--listen", "--listen needs an address, e.g. udp:127.0.0.1:16262"));
+    sub.add_option("-o,--output", options.outputDir)->check(nonEmptyValue("-o", "-o needs a folder"));
+    sub.add_option("--count", arguments->count)->check(accepts(parseCount, "--count needs a whole number above 0"));
+    sub.add_option("--timeout", arguments->idleTimeout)
+        ->check(accepts(
+            [](const std::string& text, unsigned long&) {
+                double seconds = 0;
+                return parseSeconds(text, seconds);
+            },
+            "--timeout needs a number of seconds above 0, e.g. 0.5 or 3"));
+    sub.add_flag("-v,--verbose", options.verbose);
+}
