@@ -6,6 +6,7 @@
 // --timeout after `traps`). Usage errors are one line, in the house wording.
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -127,8 +128,17 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv, std::string& erro
             return Outcome::kUsageError;
         }
     }
+    // What follows "--" is operands only. CLI11 2.1 hands such arguments to
+    // the main app once the command's first operand is filled, so the mark
+    // is handled here: CLI11 parses what stands before it.
+    int mark = 1;
+    while (mark < argc && (argv[mark] == nullptr || std::strcmp(argv[mark], "--") != 0)) ++mark;
+    std::vector<std::string> arguments;  // in reverse, as CLI11 takes them
+    for (int i = mark - 1; i >= 1; --i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    std::vector<std::string> afterMark;
+    for (int i = mark + 1; i < argc; ++i) afterMark.emplace_back(argv[i] != nullptr ? argv[i] : "");
     try {
-        app_.parse(argc, argv);
+        app_.parse(arguments);
     } catch (const UsageError& usage) {
         error = usage.what();
         return Outcome::kUsageError;
@@ -152,6 +162,23 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv, std::string& erro
     if (chosen != nullptr) {
         const std::vector<std::string> own = chosen->app->remaining();
         leftovers.insert(leftovers.begin(), own.begin(), own.end());
+    }
+    if (!afterMark.empty()) {
+        CLI::Option* operands = nullptr;
+        if (chosen != nullptr) {
+            const auto positionals = chosen->app->get_options([](const CLI::Option* o) { return o->get_positional(); });
+            if (!positionals.empty()) operands = positionals.front();
+        }
+        if (chosen == nullptr) {
+            error = "no subcommand given before '--'";
+            return Outcome::kUsageError;
+        }
+        if (operands == nullptr) {
+            leftovers.insert(leftovers.end(), afterMark.begin(), afterMark.end());
+        } else {
+            for (const std::string& operand : afterMark) operands->add_result(operand);
+            operands->run_callback();
+        }
     }
     if (!leftovers.empty()) {
         error = describeLeftovers(leftovers);

@@ -78,6 +78,49 @@ TEST(PelmoraHelp, PrintsUsageAndSucceeds) {
     }
 }
 
+// Every command has its own help, before or after the global options, and
+// it is printed without loading the module.
+TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
+    struct Case {
+        const char* command;
+        const char* synopsis;  // what follows "Usage: pelmora [GLOBAL OPTIONS] "
+        const char* option;    // one of its own options the help explains
+    };
+    const std::vector<Case> cases = {
+        {"info", "info\n", "ProductId"},
+        {"collect", "collect ADDRESS -c COMMUNITY [-o DIR]\n", "-o, --output DIR"},
+        {"discover", "discover ADDRESS -c COMMUNITY\n", "-c, --community COMMUNITY"},
+        {"request", "request configuration|discovery PARAM...\n", "read_community="},
+        {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& args : std::vector<std::vector<std::string>>{{c.command, "--help"},
+                                                                      {"--help", c.command},
+                                                                      {"-h", c.command},
+                                                                      {"--module", "/nonexistent", c.command, "--help"}}) {
+            const ProcessResult run = pelmora(args);
+            EXPECT_EQ(run.exitStatus, 0) << c.command << " " << run.err;
+            EXPECT_EQ(run.err, "") << c.command;
+            EXPECT_EQ(run.out.rfind(std::string("Usage: pelmora [GLOBAL OPTIONS] ") + c.synopsis, 0), 0u) << run.out;
+            EXPECT_NE(run.out.find(c.option), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Global options (before or after the command):"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Exit status: 0 the request returned true"), std::string::npos) << run.out;
+        }
+    }
+}
+
+// The overview lists every command and ends with the listener's options.
+TEST(PelmoraHelp, OverviewListsEveryCommand) {
+    const ProcessResult run = pelmora({"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const char* entry : {"\n  info  ", "\n  collect ADDRESS -c COMMUNITY [-o DIR]\n", "\n  discover ADDRESS",
+                              "\n  request configuration|discovery PARAM...\n", "\n  traps [LISTENER OPTIONS]",
+                              "\n  --snmp-version 1|2c  ", "\ntraps [--listen ADDRESS]"}) {
+        EXPECT_NE(run.out.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_NE(run.out.find("were not a usable SNMPv1/v2c notification.\n"), std::string::npos);
+}
+
 TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -105,6 +148,26 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
         {{"--module=", "info"}, "--module needs a non-empty value"},
         {{"collect", "127.0.0.1", "-c", "public", "-o", "/nonexistent/pelmora-out"},
          "output directory '/nonexistent/pelmora-out' does not exist"},
+        {{"--verbose", "info"}, "unknown option '--verbose'"},
+        {{"collect", "127.0.0.1", "-c", ""}, "-c needs a non-empty value"},
+        {{"collect", "127.0.0.1", "--community="}, "--community needs a non-empty value"},
+        {{"discover", "127.0.0.1", "--community"}, "--community needs a value"},
+        {{"info", "--log-level"}, "--log-level needs a value"},
+        // A bad option value is refused even with --help.
+        {{"--log-level", "x", "--help"}, "--log-level needs a whole number"},
+        {{"traps", "extra"}, "traps takes no operands"},
+        {{"info", "--", "extra"}, "info takes no operands"},
+        {{"--", "info"}, "no subcommand given before '--'"},
+        {{"traps", "--bogus"}, "unknown option '--bogus' for traps"},
+        {{"traps", "--count", "0"}, "--count needs a whole number above 0"},
+        {{"traps", "--count", "7x"}, "--count needs a whole number above 0"},
+        {{"traps", "--timeout", "-1"}, "--timeout needs a number of seconds above 0"},
+        {{"traps", "--timeout"}, "--timeout needs a value"},
+        {{"traps", "--listen", ""}, "--listen needs an address"},
+        {{"traps", "-o", ""}, "-o needs a folder"},
+        // Usage errors are found before the module is loaded (status 3).
+        {{"--module", "/nonexistent/libpelmora.so", "collect", "127.0.0.1"}, "collect needs the read community"},
+        {{"--module", "/nonexistent/libpelmora.so", "traps", "--count", "0"}, "--count needs a whole number"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -113,6 +176,40 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
         EXPECT_EQ(run.exitStatus, 2) << shown;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
         EXPECT_EQ(run.out, "") << shown;
+        // One line with the message, then the pointer to the help.
+        const size_t firstLineEnd = run.err.find('\n');
+        ASSERT_NE(firstLineEnd, std::string::npos) << shown;
+        EXPECT_EQ(run.err.rfind("pelmora: ", 0), 0u) << shown << "\n" << run.err;
+        EXPECT_EQ(run.err.substr(firstLineEnd + 1), "Try 'pelmora --help' for more information.\n") << shown;
+    }
+}
+
+// The SNMP options reach the SNMP library wherever they stand, in both
+// spellings, and a later value replaces an earlier one: nothing listens, so
+// with --retries 0 each of the two probes is one request that times out.
+TEST(PelmoraOptions, GlobalOptionsBeforeOrAfterTheCommandReachTheLibraries) {
+    const int port = freeUdpPort("127.0.0.1");
+    ASSERT_GT(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::vector<std::vector<std::string>> lines = {
+        {"--timeout", "0.2", "--retries", "0", "collect", address, "-c", "public"},
+        {"collect", address, "-c", "public", "--timeout=0.2", "--retries=0"},
+        {"--timeout=0.2", "collect", "--retries", "0", address, "-c", "public"},
+        {"--retries", "3", "collect", address, "-c", "public", "--timeout", "0.2", "--retries", "0"},
+    };
+    for (const auto& args : lines) {
+        std::string shown;
+        for (const std::string& arg : args) shown += arg + " ";
+        TempDir logs;
+        const std::string log = logs.path + "/pelmora.log";
+        std::vector<std::string> withLog = args;
+        withLog.insert(withLog.begin(), {"--log", log});
+        withLog.insert(withLog.end(), {"--log-level", "1000"});
+        const ProcessResult run = pelmora(withLog, {"PELMORA_STATS=1"});
+        EXPECT_EQ(run.exitStatus, 1) << shown << run.err;
+        EXPECT_NE(run.err.find("SNMP requests sent: 2\n"), std::string::npos) << shown << run.err;
+        EXPECT_NE(run.err.find("SNMP timeouts: 2\n"), std::string::npos) << shown << run.err;
+        EXPECT_NE(readFile(log).find("MDSGlobal::configuration() touchedfile=0"), std::string::npos) << shown;
     }
 }
 
@@ -193,6 +290,23 @@ TEST(PelmoraRequest, RawParametersReachTheModule) {
         << logText;
     EXPECT_NE(logText.find("MDSGlobal::configuration ignoring parameter vendor=cisco"), std::string::npos);
     EXPECT_NE(logText.find("MDSGlobal::configuration() touchedfile=0"), std::string::npos);
+}
+
+// After "--" every argument is a parameter text, even one that looks like
+// an option; options before it still count.
+TEST(PelmoraRequest, ArgumentsAfterTheMarkAreParameters) {
+    TempDir logs;
+    const std::string log = logs.path + "/pelmora.log";
+    const ProcessResult run = pelmora(
+        {"request", "--log", log, "configuration", "--", "address=127.0.0.1:9", "--log-level=1000", "-c"},
+        {"PELMORA_LOG_LEVEL=1000"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string logText = readFile(log);
+    EXPECT_NE(logText.find("MDSGlobal::configuration processing parameter address=127.0.0.1:9"), std::string::npos)
+        << logText;
+    EXPECT_NE(logText.find("MDSGlobal::configuration ignoring parameter --log-level=1000"), std::string::npos)
+        << logText;
+    EXPECT_NE(logText.find("MDSGlobal::configuration ignoring parameter -c"), std::string::npos) << logText;
 }
 
 // A switch that answers the MDS probe: the collection succeeds, the file
