@@ -6,7 +6,6 @@
 // --timeout after `traps`). Usage errors are one line, in the house wording.
 #include "cli/options.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,15 +29,6 @@ bool isSecondsAbove0(const std::string& text, double maximum) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     return errno == 0 && *end == '\0' && std::isfinite(value) && value > 0 && value <= maximum;
-}
-
-CLI::Validator usageCheck(std::function<bool(const std::string&)> accepts, const std::string& message) {
-    return CLI::Validator(
-        [accepts, message](std::string& value) -> std::string {
-            if (!accepts(value)) throw UsageError(message);
-            return {};
-        },
-        "");
 }
 
 void registerGlobalOptions(CLI::App& app, GlobalOptions& globals) {
@@ -73,6 +63,15 @@ std::string typedOptionName(const CLI::App& app, const std::string& name, int ar
 }
 
 }  // namespace
+
+CLI::Validator usageCheck(std::function<bool(const std::string&)> accepts, const std::string& message) {
+    return CLI::Validator(
+        [accepts, message](std::string& value) -> std::string {
+            if (!accepts(value)) throw UsageError(message);
+            return {};
+        },
+        "");
+}
 
 CLI::Validator nonEmptyValue(const std::string& optionName, const std::string& message) {
     return usageCheck([](const std::string& value) { return !value.empty(); },

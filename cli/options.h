@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ public:
 };
 
 // Option checks that give the house messages (CLI11's own validators prefix
-// theirs with the option name in their own wording).
+// theirs with the option name in their own wording). usageCheck refuses a
+// value that accepts() does not take with the given message.
+CLI::Validator usageCheck(std::function<bool(const std::string&)> accepts, const std::string& message);
 CLI::Validator nonEmptyValue(const std::string& optionName, const std::string& message = "");
 CLI::Validator wholeNumber(long minimum, long maximum, const std::string& message);
 CLI::Validator secondsAbove0(double maximum, const std::string& message);

@@ -28,16 +28,6 @@ bool parseSeconds(const std::string& text, double& value) {
     return *end == '\0' && std::isfinite(value) && value > 0 && value < 1e9;
 }
 
-CLI::Validator accepts(bool (*parse)(const std::string&, unsigned long&), const std::string& message) {
-    return CLI::Validator(
-        [parse, message](std::string& text) -> std::string {
-            unsigned long value = 0;
-            if (!parse(text, value)) throw UsageError(message);
-            return {};
-        },
-        "");
-}
-
 struct TrapsArguments {
     ListenerOptions options;
     std::string count;
@@ -80,10 +70,16 @@ void registerTrapsCommand(CommandLine& commandLine) {
     sub.add_option("--listen", options.listen)
         ->check(nonEmptyValue("--listen", "--listen needs an address, e.g. udp:127.0.0.1:16262"));
     sub.add_option("-o,--output", options.outputDir)->check(nonEmptyValue("-o", "-o needs a folder"));
-    sub.add_option("--count", arguments->count)->check(accepts(parseCount, "--count needs a whole number above 0"));
+    sub.add_option("--count", arguments->count)
+        ->check(usageCheck(
+            [](const std::string& text) {
+                unsigned long count = 0;
+                return parseCount(text, count);
+            },
+            "--count needs a whole number above 0"));
     sub.add_option("--timeout", arguments->idleTimeout)
-        ->check(accepts(
-            [](const std::string& text, unsigned long&) {
+        ->check(usageCheck(
+            [](const std::string& text) {
                 double seconds = 0;
                 return parseSeconds(text, seconds);
             },
