@@ -41,11 +41,14 @@ void printStatistics() {
                  "SNMP requests sent: %" PRIu64 "\n"
                  "SNMP get requests: %" PRIu64 "\n"
                  "SNMP getnext requests: %" PRIu64 "\n"
+                 "SNMP getbulk requests: %" PRIu64 "\n"
+                 "SNMP requests answered from memory: %" PRIu64 "\n"
                  "SNMP responses: %" PRIu64 "\n"
                  "SNMP timeouts: %" PRIu64 "\n"
                  "SNMP failed requests: %" PRIu64 "\n"
                  "SNMP refused requests: %" PRIu64 "\n",
-                 stats.opens, stats.openFailures, stats.requests, stats.gets, stats.getNexts, stats.responses,
+                 stats.opens, stats.openFailures, stats.requests, stats.gets, stats.getNexts, stats.getBulks,
+                 stats.memoryAnswers, stats.responses,
                  stats.timeouts, stats.failures, stats.refused);
 }
 

@@ -26,6 +26,7 @@ enum fmthint_t {
 typedef char* (*valueFormatter_t)(SnmpVarBind* variable);
 
 struct SnmpTransport;  // the wire behind a session (net-snmp or a test script)
+class ReadAhead;       // answers requests from GETBULK responses read ahead
 
 class SNMPInt {
 public:
@@ -80,6 +81,7 @@ private:
     void clearValues();
 
     SnmpTransport* _transport = nullptr;
+    ReadAhead* _readAhead = nullptr;  // owned; lives as long as _transport
     std::vector<Binding> _bindings;
     bool _bound = false;
     bool _xml = false;

@@ -26,6 +26,7 @@
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
 #include "hostlib/oid_text.h"
+#include "hostlib/snmp_read_ahead.h"
 #include "hostlib/snmp_stats.h"
 #include "hostlib/snmp_transport.h"
 #include "hostlib/value_text.h"
@@ -96,6 +97,7 @@ bool SNMPInt::open(const char* agent, const char* community, int retries, long t
         count(snmp_stats_detail::OpenFailures);
         return false;
     }
+    _readAhead = new ReadAhead(_transport, readAheadWanted(settings));
     _timeoutsInRow = 0;
     count(snmp_stats_detail::Opens);
     return true;
@@ -103,6 +105,8 @@ bool SNMPInt::open(const char* agent, const char* community, int retries, long t
 
 bool SNMPInt::close() {
     if (_transport == nullptr) return false;
+    delete _readAhead;
+    _readAhead = nullptr;
     transportClose(_transport);
     _transport = nullptr;
     return true;
@@ -222,21 +226,18 @@ bool SNMPInt::request(bool next) {
         return false;
     }
 
-    count(next ? snmp_stats_detail::GetNexts : snmp_stats_detail::Gets);
+    // The read-ahead layer sends (and counts) what has to go to the agent.
     TransportReply reply;
-    switch (transportRequest(_transport, next, oids, reply)) {
+    switch (_readAhead->request(next, oids, reply)) {
     case TransportOutcome::TimedOut:
         ++_timeoutsInRow;
-        count(snmp_stats_detail::Timeouts);
         return false;
     case TransportOutcome::Failed:
-        count(snmp_stats_detail::Failures);
         return false;
     case TransportOutcome::Answered:
         break;
     }
     _timeoutsInRow = 0;
-    count(snmp_stats_detail::Responses);
     if (reply.errorStatus != 0 || reply.bindings.size() != _bindings.size()) return false;
 
     bool complete = true;

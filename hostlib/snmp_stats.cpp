@@ -17,7 +17,9 @@ SnmpStats snmpStats() {
     stats.openFailures = counters[OpenFailures].load();
     stats.gets = counters[Gets].load();
     stats.getNexts = counters[GetNexts].load();
-    stats.requests = stats.gets + stats.getNexts;
+    stats.getBulks = counters[GetBulks].load();
+    stats.memoryAnswers = counters[MemoryAnswers].load();
+    stats.requests = stats.gets + stats.getNexts + stats.getBulks;
     stats.responses = counters[Responses].load();
     stats.timeouts = counters[Timeouts].load();
     stats.failures = counters[Failures].load();

@@ -7,9 +7,11 @@
 struct SnmpStats {
     uint64_t opens;          // successful SNMPInt::open calls
     uint64_t openFailures;   // open calls that made no session
-    uint64_t requests;       // requests handed to the wire (gets + getNexts)
+    uint64_t requests;       // requests handed to the wire (gets + getNexts + getBulks)
     uint64_t gets;
     uint64_t getNexts;
+    uint64_t getBulks;       // GETBULK requests of the read-ahead layer
+    uint64_t memoryAnswers;  // module requests answered from what GETBULK read ahead, without traffic
     uint64_t responses;      // requests that got an answer
     uint64_t timeouts;       // requests that got no answer in time
     uint64_t failures;       // requests that could not be sent or whose answer was unusable
@@ -20,6 +22,8 @@ SnmpStats snmpStats();
 void snmpStatsReset();
 
 namespace snmp_stats_detail {
-enum Counter { Opens, OpenFailures, Gets, GetNexts, Responses, Timeouts, Failures, Refused, Count };
+enum Counter {
+    Opens, OpenFailures, Gets, GetNexts, GetBulks, MemoryAnswers, Responses, Timeouts, Failures, Refused, Count
+};
 void count(Counter counter);
 }  // namespace snmp_stats_detail

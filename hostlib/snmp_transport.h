@@ -1,12 +1,13 @@
 // The wire behind an SNMPInt session: open a session to an agent, send one
-// GET or GETNEXT of a list of OIDs and wait for its answer, close.
+// GET, GETNEXT or GETBULK of a list of OIDs and wait for its answer, close.
 //
 // Two implementations exist and a binary links exactly one of them:
 // snmp_transport_netsnmp.cpp (real UDP through net-snmp's single-session API)
 // and snmp_transport_scripted.cpp (the in-memory agents of the tests). Each
 // defines struct SnmpTransport for itself. The session core above this seam
 // (snmp_session.cpp) owns bindings, request results and rendering, so both
-// implementations behave the same to the module.
+// implementations behave the same to the module. Between the two sits the
+// read-ahead layer (snmp_read_ahead.h), the only user of GETBULK.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@
 
 struct SnmpTransport;
 
+// What a session is opened with. New security models (SNMPv3) add fields
+// here; version numbers above 2 are theirs, and everything from 2 on has
+// GETBULK.
 struct TransportSettings {
     std::string agent;      // handed to the transport unchanged (host, host:port, udp6:[::1]:1161)
     std::string community;
@@ -48,4 +52,8 @@ struct TransportReply {
 SnmpTransport* transportOpen(const TransportSettings& settings);
 TransportOutcome transportRequest(SnmpTransport* transport, bool next,
                                   const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply);
+// GETBULK (SNMPv2c and later): the reply holds the bindings in the agent's
+// order, nonRepeaters first, then one group of the other OIDs per repetition.
+TransportOutcome transportBulkRequest(SnmpTransport* transport, int nonRepeaters, int maxRepetitions,
+                                      const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply);
 void transportClose(SnmpTransport* transport);

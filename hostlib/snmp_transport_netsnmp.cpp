@@ -1,6 +1,7 @@
 // The SNMP transport over net-snmp's single-session API (snmp_sess_*): real
 // UDP requests to the agent text exactly as given ("host", "host:port",
-// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication.
+// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication; GETBULK
+// for the read-ahead layer.
 // net-snmp is initialised once per process, quietly (netsnmp_setup.h).
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -83,12 +84,12 @@ SnmpTransport* transportOpen(const TransportSettings& settings) {
     return transport;
 }
 
-TransportOutcome transportRequest(SnmpTransport* transport, bool next,
-                                  const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
-    reply = TransportReply{};
-    if (transport == nullptr || transport->session == nullptr) return TransportOutcome::Failed;
-    netsnmp_pdu* pdu = snmp_pdu_create(next ? SNMP_MSG_GETNEXT : SNMP_MSG_GET);
-    if (pdu == nullptr) return TransportOutcome::Failed;
+namespace {
+
+// Sends a PDU filled with the OIDs (null values) and reads the answer; frees
+// the PDU in every case.
+TransportOutcome exchange(SnmpTransport* transport, netsnmp_pdu* pdu,
+                          const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
     for (const std::vector<uint32_t>& ids : oids) {
         std::vector<oid> name(ids.begin(), ids.end());
         if (snmp_add_null_var(pdu, name.data(), name.size()) == nullptr) {
@@ -116,6 +117,29 @@ TransportOutcome transportRequest(SnmpTransport* transport, bool next,
     }
     if (response != nullptr) snmp_free_pdu(response);
     return outcome;
+}
+
+}  // namespace
+
+TransportOutcome transportRequest(SnmpTransport* transport, bool next,
+                                  const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
+    reply = TransportReply{};
+    if (transport == nullptr || transport->session == nullptr) return TransportOutcome::Failed;
+    netsnmp_pdu* pdu = snmp_pdu_create(next ? SNMP_MSG_GETNEXT : SNMP_MSG_GET);
+    if (pdu == nullptr) return TransportOutcome::Failed;
+    return exchange(transport, pdu, oids, reply);
+}
+
+TransportOutcome transportBulkRequest(SnmpTransport* transport, int nonRepeaters, int maxRepetitions,
+                                      const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
+    reply = TransportReply{};
+    if (transport == nullptr || transport->session == nullptr || nonRepeaters < 0 || maxRepetitions < 1)
+        return TransportOutcome::Failed;
+    netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GETBULK);
+    if (pdu == nullptr) return TransportOutcome::Failed;
+    pdu->non_repeaters = nonRepeaters;
+    pdu->max_repetitions = maxRepetitions;
+    return exchange(transport, pdu, oids, reply);
 }
 
 void transportClose(SnmpTransport* transport) {

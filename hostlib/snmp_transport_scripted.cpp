@@ -1,6 +1,7 @@
 // The SNMP transport of the test binaries: requests are answered by the
 // in-memory agents of tests/support/scripted_agent.h, without a socket and
 // without waiting; a request that "times out" returns at once.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -195,6 +196,34 @@ SnmpTransport* transportOpen(const TransportSettings& settings) {
     return new SnmpTransport{settings};
 }
 
+namespace {
+
+// The agent a request reaches (its request count moves on); null when the
+// request gets no answer.
+scripted::Agent* reached(SnmpTransport* transport) {
+    using namespace scripted;
+    World& state = world();
+    auto found = state.agents.find(transport->settings.agent);
+    if (found == state.agents.end()) return nullptr;
+    Agent& target = found->second;
+    int number = ++target.requestCount;
+    bool silent = (target.failFromRequest > 0 && number >= target.failFromRequest) ||
+                  target.failRequests.count(number) > 0 ||
+                  (!target.community.empty() && target.community != transport->settings.community);
+    return silent ? nullptr : &target;
+}
+
+// What a GETNEXT of `oid` returns from this agent (endOfMibView past the end).
+TransportBinding nextOf(const scripted::Agent& target, const std::vector<uint32_t>& oid) {
+    auto object = target.objects.upper_bound(oid);
+    if (auto stuck = target.nextStuckAt.find(oid); stuck != target.nextStuckAt.end())
+        object = target.objects.find(stuck->second);
+    if (object == target.objects.end()) return scripted::exception(oid, SNMP_EXCEPTION_ENDOFMIBVIEW);
+    return scripted::answerOf(object->first, object->second);
+}
+
+}  // namespace
+
 TransportOutcome transportRequest(SnmpTransport* transport, bool next,
                                   const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
     using namespace scripted;
@@ -204,33 +233,28 @@ TransportOutcome transportRequest(SnmpTransport* transport, bool next,
     Request entry{transport->settings.agent, transport->settings.community, next, {}, false};
     for (const auto& oid : oids) entry.oids.push_back(dotted(oid));
 
-    auto found = state.agents.find(transport->settings.agent);
-    if (found == state.agents.end()) {
+    Agent* reachedAgent = reached(transport);
+    if (reachedAgent == nullptr) {
         state.log.push_back(entry);
         return TransportOutcome::TimedOut;
     }
-    Agent& target = found->second;
-    int number = ++target.requestCount;
-    bool silent = (target.failFromRequest > 0 && number >= target.failFromRequest) ||
-                  target.failRequests.count(number) > 0 ||
-                  (!target.community.empty() && target.community != transport->settings.community);
-    if (silent) {
-        state.log.push_back(entry);
-        return TransportOutcome::TimedOut;
-    }
+    Agent& target = *reachedAgent;
 
     const bool v1 = transport->settings.version == 1 || target.version == 1;
     for (const auto& oid : oids) {
-        auto object = next ? target.objects.upper_bound(oid) : target.objects.find(oid);
-        if (auto stuck = target.nextStuckAt.find(oid); next && stuck != target.nextStuckAt.end())
-            object = target.objects.find(stuck->second);
+        if (next) {
+            TransportBinding binding = nextOf(target, oid);
+            if (binding.type == SNMP_EXCEPTION_ENDOFMIBVIEW && v1) reply.errorStatus = 2;  // noSuchName
+            else reply.bindings.push_back(std::move(binding));
+            continue;
+        }
+        auto object = target.objects.find(oid);
         if (object != target.objects.end()) {
             reply.bindings.push_back(answerOf(object->first, object->second));
         } else if (v1) {
             reply.errorStatus = 2;  // noSuchName
         } else {
-            reply.bindings.push_back(
-                exception(oid, next ? SNMP_EXCEPTION_ENDOFMIBVIEW : SNMP_EXCEPTION_NOSUCHINSTANCE));
+            reply.bindings.push_back(exception(oid, SNMP_EXCEPTION_NOSUCHINSTANCE));
         }
     }
     if (v1) {
@@ -244,6 +268,57 @@ TransportOutcome transportRequest(SnmpTransport* transport, bool next,
     }
     entry.answered = true;
     state.log.push_back(entry);
+    return TransportOutcome::Answered;
+}
+
+TransportOutcome transportBulkRequest(SnmpTransport* transport, int nonRepeaters, int maxRepetitions,
+                                      const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
+    using namespace scripted;
+    reply = TransportReply{};
+    if (transport == nullptr || nonRepeaters < 0 || maxRepetitions < 1) return TransportOutcome::Failed;
+    World& state = world();
+    Request entry{transport->settings.agent, transport->settings.community, true, {}, false, maxRepetitions};
+    for (const auto& oid : oids) entry.oids.push_back(dotted(oid));
+
+    Agent* reachedAgent = reached(transport);
+    // SNMPv1 has no GETBULK: a v1 agent drops it.
+    if (reachedAgent == nullptr || transport->settings.version == 1 || reachedAgent->version == 1 ||
+        reachedAgent->bulkUnanswered) {
+        state.log.push_back(entry);
+        return TransportOutcome::TimedOut;
+    }
+    Agent& target = *reachedAgent;
+    entry.answered = true;
+    state.log.push_back(entry);
+    if (target.bulkRejected) {
+        reply.errorStatus = 5;  // genErr
+        for (const auto& oid : oids) reply.bindings.push_back(exception(oid, ASN_NULL));
+        return TransportOutcome::Answered;
+    }
+
+    const size_t fixed = std::min(static_cast<size_t>(nonRepeaters), oids.size());
+    for (size_t i = 0; i < fixed; ++i) reply.bindings.push_back(nextOf(target, oids[i]));
+    std::vector<std::vector<uint32_t>> walking(oids.begin() + static_cast<long>(fixed), oids.end());
+    int repetitions = maxRepetitions;
+    if (target.bulkMaxRepetitions > 0 && repetitions > target.bulkMaxRepetitions)
+        repetitions = target.bulkMaxRepetitions;
+    for (int r = 0; r < repetitions && !walking.empty(); ++r) {
+        bool allEnded = true;
+        for (auto& oid : walking) {
+            TransportBinding binding = nextOf(target, oid);
+            if (binding.type != SNMP_EXCEPTION_ENDOFMIBVIEW) {
+                allEnded = false;
+                oid = binding.name;
+            }
+            reply.bindings.push_back(std::move(binding));
+        }
+        if (allEnded) break;
+    }
+    if (target.bulkMaxBindings > 0 && reply.bindings.size() > static_cast<size_t>(target.bulkMaxBindings)) {
+        reply = TransportReply{};
+        reply.errorStatus = 1;  // tooBig
+        for (const auto& oid : oids) reply.bindings.push_back(exception(oid, ASN_NULL));
+    }
     return TransportOutcome::Answered;
 }
 

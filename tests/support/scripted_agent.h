@@ -6,8 +6,8 @@
 // times out on its n-th call, and the exact sequence of requests sent. As
 // seen by the module it behaves like the real transport: a GET of a missing
 // OID answers noSuchInstance (v1: noSuchName), a GETNEXT returns the next OID
-// in numeric order and endOfMibView past the end, a wrong community gets no
-// answer. An address without an agent opens (UDP needs no handshake) but
+// in numeric order and endOfMibView past the end, GETBULK walks on from
+// each OID (SNMPv2c), a wrong community gets no answer. An address without an agent opens (UDP needs no handshake) but
 // every request to it times out, instantly. The session's rule of three
 // timeouts in a row applies unchanged.
 //
@@ -57,6 +57,14 @@ struct Agent {
     // value (e.g. the same instance again) instead of the next one.
     std::map<std::vector<uint32_t>, std::vector<uint32_t>> nextStuckAt;
 
+    // GETBULK (non-repeaters are answered as GETNEXTs, then one group of the
+    // other OIDs per repetition, up to the first repetition that is all
+    // endOfMibView). Agents that do not cope with it:
+    bool bulkRejected = false;    // GETBULK answers error-status genErr
+    bool bulkUnanswered = false;  // GETBULK gets no answer (GET and GETNEXT do)
+    int bulkMaxRepetitions = 0;   // >0: at most this many repetitions per response
+    int bulkMaxBindings = 0;      // >0: a response of more bindings answers tooBig
+
     std::map<std::vector<uint32_t>, Object> objects;  // numeric OID order
     int requestCount = 0;         // requests that reached this agent
 };
@@ -68,9 +76,10 @@ bool hasAgent(const std::string& address);
 struct Request {
     std::string agent;                // address text as the session opened it
     std::string community;
-    bool next;                        // GETNEXT (else GET)
+    bool next;                        // GETNEXT or GETBULK (else GET)
     std::vector<std::string> oids;    // dotted, with a leading "." as the module writes them
     bool answered;
+    int maxRepetitions = 0;           // >0: a GETBULK with this max-repetitions
 };
 const std::vector<Request>& requests();        // everything sent, in order
 int openCount(const std::string& address);     // open attempts of that address, failed ones included
