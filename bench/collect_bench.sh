@@ -2,18 +2,25 @@
 # Collection benchmark (prints figures; not a pass/fail test).
 #
 # Generates two simulated Cisco MDS switches with tools/gen_mds_switch.py, the
-# large one (1,024 FC interfaces, 4,096 zones, 2,048 name-server entries) and
-# the demo one, serves both from one snmpsimd on 127.0.0.1 (a free port), and
-# for each switch:
-#   * runs `pelmora collect` under /usr/bin/time -v and prints the SNMP
-#     requests sent, the rows written (<ENTRY elements), wall time, CPU time of
-#     the pelmora process, CPU per request and peak memory (max RSS);
-#   * walks the entry OIDs of the 55 MDS blocks with net-snmp's snmpwalk and
-#     snmpbulkwalk on the same simulator. The generator writes exactly the
-#     columns the module reads, so these subtrees hold the same columns (the
-#     walks read every row; the collection stops at each block's row limit).
-# Last it compares the peak memory of the two collections: the collection file
-# is streamed, so it must not grow with the size of the switch.
+# large one (256 FC interfaces, 1,024 zones, 512 name-server entries) and the
+# demo one, serves both from one snmpsimd on 127.0.0.1 (a free port), and adds
+# a third, "delayed" switch: the demo switch behind a UDP relay
+# (bench/udp_delay_relay.py) that holds every request BENCH_DELAY_MS (2) ms,
+# as a real switch agent takes its time. For each switch, side by side:
+#   * `pelmora collect` with GETBULK read-ahead off (PELMORA_SNMP_BULK=0) and
+#     on, under /usr/bin/time -v: SNMP requests by type (GET, GETNEXT,
+#     GETBULK), module requests answered from memory, rows written, wall time,
+#     CPU time of pelmora, peak memory (max RSS); whether the two collection
+#     files and console outputs are byte for byte the same;
+#   * net-snmp's snmpwalk and snmpbulkwalk (-Cr10, its default) of the entry
+#     OIDs of the 55 MDS blocks on the same agent. The generator writes
+#     exactly the columns the module reads, so these subtrees hold the same
+#     columns (the walks read every row; the collection stops at each block's
+#     row limit).
+# Last it compares: read-ahead on against snmpbulkwalk on the large switch,
+# the speed-up on the delayed switch, and the peak memory of the large
+# collection against the demo one (the file is streamed and read-ahead keeps
+# a bounded window, so it must not grow with the switch).
 #
 #   bash bench/collect_bench.sh
 #
@@ -23,21 +30,23 @@
 #   PELMORA_BUILD_DIR  build directory used when PELMORA_BIN is not set
 #                      (default: build)
 #   BENCH_INTERFACES, BENCH_ZONES, BENCH_NAME_SERVERS
-#                      size of the large switch (default 1024, 4096, 2048)
+#                      size of the large switch (default 256, 1024, 512)
+#   BENCH_DELAY_MS     delay per request of the delayed switch (default 2)
 #   BENCH_SKIP_NETSNMP=1  skip the snmpwalk / snmpbulkwalk comparison
 #   BENCH_BULK_REPETITIONS  max-repetitions of snmpbulkwalk (default 10, its own)
 #   BENCH_KEEP=1       keep the work directory (data, collection files, logs)
 #
 # The simulator runs with --v2c-arch and without request logging, so that it
 # spends as little time per request as it can; all traffic stays on
-# 127.0.0.1 and the simulator is stopped by its process id.
+# 127.0.0.1, and the simulator and the relay are stopped by their process ids.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$PWD
 
-interfaces=${BENCH_INTERFACES:-1024}
-zones=${BENCH_ZONES:-4096}
-name_servers=${BENCH_NAME_SERVERS:-2048}
+interfaces=${BENCH_INTERFACES:-256}
+zones=${BENCH_ZONES:-1024}
+name_servers=${BENCH_NAME_SERVERS:-512}
+delay_ms=${BENCH_DELAY_MS:-2}
 repetitions=${BENCH_BULK_REPETITIONS:-10}
 
 bash scripts/install_packages.sh
@@ -62,19 +71,21 @@ if [ ! -x "$pelmora" ]; then
   echo "collect_bench: no command-line host at $pelmora" >&2
   exit 1
 fi
-# Request counts come from the host's own statistics when it has them,
-# otherwise from the simulator's log (one line per variable binding it served).
-if "$pelmora" --help 2>&1 | grep -q PELMORA_STATS; then
-  count_from=host
-else
-  count_from=simulator
+if ! "$pelmora" --help 2>&1 | grep -q PELMORA_STATS; then
+  echo "collect_bench: $pelmora prints no SNMP statistics (PELMORA_STATS)" >&2
+  exit 1
 fi
 
 work=$(mktemp -d /tmp/pelmora-bench.XXXXXX)
 chmod 755 "$work"
 mkdir -p "$work/data" "$work/cache" "$work/out"
 simulator_pid=
+relay_pid=
 finish() {
+  if [ -n "$relay_pid" ]; then
+    kill "$relay_pid" 2>/dev/null || true
+    wait "$relay_pid" 2>/dev/null || true
+  fi
   if [ -n "$simulator_pid" ]; then
     kill "$simulator_pid" 2>/dev/null || true
     wait "$simulator_pid" 2>/dev/null || true
@@ -98,24 +109,19 @@ chmod -R a+rX "$work/data"
 printf 'large: %d records, generated in %.1f s; demo: %d records\n' \
   "$(wc -l <"$work/data/large.snmprec")" "$(calc "$t1 - $t0")" "$(wc -l <"$work/data/demo.snmprec")"
 
-port=$(python3 -c 'import socket
+free_port() {
+  python3 -c 'import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-agent=127.0.0.1:$port
+print(s.getsockname()[1])'
+}
+agent=127.0.0.1:$(free_port)
 
-if [ $count_from = host ]; then
-  logging=null
-else
-  logging=file:$work/snmpsimd.log
-  touch "$work/snmpsimd.log"
-fi
 simulator=(snmpsimd --v2c-arch --data-dir="$work/data" --cache-dir="$work/cache"
-           --agent-udpv4-endpoint="$agent" --logging-method="$logging")
+           --agent-udpv4-endpoint="$agent" --logging-method=null)
 if [ "$(id -u)" -eq 0 ]; then
-  # snmpsimd drops root rights: nobody must write its cache (and log).
+  # snmpsimd drops root rights: nobody must write its cache.
   chown nobody:nogroup "$work/cache"
-  [ $count_from = host ] || chown nobody:nogroup "$work/snmpsimd.log"
   simulator+=(--process-user=nobody --process-group=nogroup)
 fi
 echo "=== start snmpsimd on $agent"
@@ -141,12 +147,18 @@ if [ $ready != yes ]; then
 fi
 printf 'simulator ready after %.1f s (it indexes the recordings first)\n' "$(calc "$(date +%s.%N) - $t0")"
 
+delayed=127.0.0.1:$(free_port)
+python3 bench/udp_delay_relay.py --listen "$delayed" --upstream "$agent" --delay-ms "$delay_ms" \
+  --lifetime 7200 >"$work/relay.out" 2>&1 &
+relay_pid=$!
+for _ in $(seq 1 50); do
+  snmpget -v2c -c demo -t 1 -r 0 "$delayed" 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1 && break
+  sleep 0.2
+done
+echo "delaying relay on $delayed ($delay_ms ms per request)"
+
 # The entry OIDs of the 55 MDS blocks, as the generator lists them.
 mapfile -t entries < <(python3 tools/gen_mds_switch.py --list-blocks | awk '{print $2}')
-
-simulator_lines() {
-  if [ $count_from = simulator ]; then grep -c 'Request var-binds' "$work/snmpsimd.log" || true; else echo 0; fi
-}
 
 # time_field FILE LABEL: a value of /usr/bin/time -v output.
 time_field() {
@@ -158,70 +170,61 @@ seconds() {
   echo "$1" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s }'
 }
 
-declare -A peak_rss
+stat_line() {
+  sed -n "s/^SNMP $2: //p" "$1"
+}
 
+# Figures of the last run, per label: requests, wall time, peak memory.
+declare -A requests_of wall_of rss_of
+
+row() {
+  printf '  %-16s %9s %8s %8s %8s %11s %8s %9s %7s %9s\n' "$@"
+}
+
+# collect LABEL AGENT COMMUNITY BULK: one `pelmora collect`, one table row.
 collect() {
-  local community=$1
-  local out=$work/out/$community
+  local label=$1 target=$2 community=$3 bulk=$4
+  local out=$work/out/$label
   mkdir -p "$out"
-  local before
-  before=$(simulator_lines)
-  echo "--- pelmora collect $agent -c $community"
   set +e
-  /usr/bin/time -v -o "$work/$community.time" env PELMORA_STATS=1 \
-    "$pelmora" collect "$agent" -c "$community" -o "$out" >"$work/$community.console" 2>"$work/$community.stderr"
+  /usr/bin/time -v -o "$work/$label.time" env PELMORA_STATS=1 PELMORA_SNMP_BULK="$bulk" \
+    "$pelmora" collect "$target" -c "$community" -o "$out" >"$work/$label.console" 2>"$work/$label.stderr"
   local status=$?
   set -e
   if [ $status -ne 0 ]; then
-    echo "the collection failed (exit status $status); its standard error:" >&2
-    tail -n 20 "$work/$community.stderr" >&2
+    echo "the collection $label failed (exit status $status); its standard error:" >&2
+    tail -n 20 "$work/$label.stderr" >&2
     return 1
   fi
   local file
-  file=$(sed -n 's/^Collection file: //p' "$work/$community.console" | tail -n 1)
-  local rows
-  rows=$(grep -c '<ENTRY ' "$file" || true)
-  local requests gets nexts note=""
-  if [ $count_from = host ]; then
-    requests=$(sed -n 's/^SNMP requests sent: //p' "$work/$community.stderr")
-    gets=$(sed -n 's/^SNMP get requests: //p' "$work/$community.stderr")
-    nexts=$(sed -n 's/^SNMP getnext requests: //p' "$work/$community.stderr")
-    note=" (get $gets, getnext $nexts)"
-  else
-    requests=$(( $(simulator_lines) - before ))
-    note=" (variable bindings served, counted by the simulator)"
-  fi
+  file=$(sed -n 's/^Collection file: //p' "$work/$label.console" | tail -n 1)
+  cp "$file" "$work/$label.xml"
+  sed '/^Collection file: /d' "$work/$label.console" >"$work/$label.console-text"
+  local stats=$work/$label.stderr
   local wall user sys rss
-  wall=$(seconds "$(time_field "$work/$community.time" 'Elapsed (wall clock) time (h:mm:ss or m:ss)')")
-  user=$(time_field "$work/$community.time" 'User time (seconds)')
-  sys=$(time_field "$work/$community.time" 'System time (seconds)')
-  rss=$(time_field "$work/$community.time" 'Maximum resident set size (kbytes)')
-  peak_rss[$community]=$rss
-  local cpu
-  cpu=$(printf '%.2f' "$(calc "$user + $sys")")
-  printf '  SNMP requests sent     %s%s\n' "$requests" "$note"
-  printf '  rows written           %s\n' "$rows"
-  printf '  wall time              %s s\n' "$wall"
-  printf '  CPU time (pelmora)     %s s (user %s s, system %s s)\n' "$cpu" "$user" "$sys"
-  if [ "${requests:-0}" -gt 0 ]; then
-    printf '  CPU per request        %.1f us\n' "$(calc "$cpu * 1000000 / $requests")"
-  fi
-  printf '  peak memory (max RSS)  %s kB\n' "$rss"
-  printf '  collection file        %s bytes, %s\n' "$(wc -c <"$file")" \
-    "$(xmllint --noout "$file" 2>/dev/null && echo well-formed || echo NOT well-formed)"
-  printf '  failed blocks          %s\n' "$(sed -n 's/.*<MDS_FAILED_BLOCKS blocks="\([^"]*\)".*/\1/p' "$file")"
+  wall=$(seconds "$(time_field "$work/$label.time" 'Elapsed (wall clock) time (h:mm:ss or m:ss)')")
+  user=$(time_field "$work/$label.time" 'User time (seconds)')
+  sys=$(time_field "$work/$label.time" 'System time (seconds)')
+  rss=$(time_field "$work/$label.time" 'Maximum resident set size (kbytes)')
+  requests_of[$label]=$(stat_line "$stats" 'requests sent')
+  wall_of[$label]=$wall
+  rss_of[$label]=$rss
+  row "read-ahead $( [ "$bulk" = 0 ] && echo off || echo on)" "${requests_of[$label]}" \
+    "$(stat_line "$stats" 'get requests')" "$(stat_line "$stats" 'getnext requests')" \
+    "$(stat_line "$stats" 'getbulk requests')" "$(stat_line "$stats" 'requests answered from memory')" \
+    "$(grep -c '<ENTRY ' "$file" || true)" "$wall" "$(printf '%.2f' "$(calc "$user + $sys")")" "$rss"
 }
 
-# walk TOOL COMMUNITY: one TOOL run per block entry OID; totals.
+# walk TOOL LABEL AGENT COMMUNITY: one TOOL run per block entry OID; one row of totals.
 walk() {
-  local tool=$1 community=$2
+  local tool=$1 label=$2 target=$3 community=$4
   local objects=0 requests=0 wall=0 cpu=0
   local extra=()
   [ "$tool" = snmpbulkwalk ] && extra=(-Cr"$repetitions")
   local oid n t
   for oid in "${entries[@]}"; do
     /usr/bin/time -f '%e %U %S' -o "$work/walk.time" \
-      "$tool" -v2c -c "$community" -On -t 10 -r 1 "${extra[@]}" "$agent" "$oid" >"$work/walk.out" 2>&1 || true
+      "$tool" -v2c -c "$community" -On -t 10 -r 1 "${extra[@]}" "$target" "$oid" >"$work/walk.out" 2>&1 || true
     # One line per object (hex values may wrap onto lines of their own); an
     # empty subtree shows a single "No Such Object" line.
     n=$(grep '^\.' "$work/walk.out" | grep -vc 'No Such Object\|No Such Instance\|No more variables' || true)
@@ -237,27 +240,47 @@ walk() {
     wall=$(calc "$wall + $(echo "$t" | cut -d' ' -f1)")
     cpu=$(calc "$cpu + $(echo "$t" | cut -d' ' -f2) + $(echo "$t" | cut -d' ' -f3)")
   done
-  printf '  %-13s %7d objects  %7d requests  wall %8.2f s  CPU %6.2f s\n' "$tool" "$objects" "$requests" "$wall" "$cpu"
-}
-
-run_switch() {
-  local community=$1 title=$2
-  echo
-  echo "=== $title"
-  collect "$community"
-  if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ]; then
-    echo "--- net-snmp over the same ${#entries[@]} table subtrees (-v2c, same simulator)"
-    walk snmpwalk "$community"
-    walk snmpbulkwalk "$community"
+  requests_of[$label]=$requests
+  wall_of[$label]=$(printf '%.2f' "$wall")
+  if [ "$tool" = snmpbulkwalk ]; then
+    row "$tool" "$requests" - - "$requests" - "$objects obj" "${wall_of[$label]}" "$(printf '%.2f' "$cpu")" -
+  else
+    row "$tool" "$requests" - "$requests" - - "$objects obj" "${wall_of[$label]}" "$(printf '%.2f' "$cpu")" -
   fi
 }
 
-run_switch demo "demo switch (48 FC interfaces, 24 zones, 32 name-server entries)"
-run_switch large "large switch ($interfaces FC interfaces, $zones zones, $name_servers name-server entries)"
+# run_switch NAME AGENT COMMUNITY TITLE
+run_switch() {
+  local name=$1 target=$2 community=$3 title=$4
+  echo
+  echo "=== $title"
+  row "" requests get getnext getbulk "from memory" rows "wall s" "CPU s" "peak kB"
+  collect "$name-off" "$target" "$community" 0
+  collect "$name-on" "$target" "$community" 1
+  if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ]; then
+    walk snmpwalk "$name-walk" "$target" "$community"
+    walk snmpbulkwalk "$name-bulkwalk" "$target" "$community"
+  fi
+  local same=yes
+  cmp -s "$work/$name-off.xml" "$work/$name-on.xml" || same=NO
+  cmp -s "$work/$name-off.console-text" "$work/$name-on.console-text" || same=NO
+  echo "  collection file and console output the same with read-ahead off and on: $same"
+}
+
+run_switch demo "$agent" demo "demo switch (48 FC interfaces, 24 zones, 32 name-server entries)"
+run_switch large "$agent" large \
+  "large switch ($interfaces FC interfaces, $zones zones, $name_servers name-server entries)"
+run_switch delayed "$delayed" demo "delayed switch: the demo switch, $delay_ms ms per request"
 
 echo
-echo "=== peak memory of pelmora collect"
-printf '  demo   %s kB\n  large  %s kB\n' "${peak_rss[demo]}" "${peak_rss[large]}"
-printf '  growth %s kB for a switch with %.1f times the records\n' \
-  "$(( ${peak_rss[large]} - ${peak_rss[demo]} ))" \
+echo "=== comparisons"
+if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ]; then
+  printf '  large, read-ahead on vs snmpbulkwalk: %s vs %s requests, %s s vs %s s wall\n' \
+    "${requests_of[large-on]}" "${requests_of[large-bulkwalk]}" "${wall_of[large-on]}" "${wall_of[large-bulkwalk]}"
+fi
+printf '  delayed, read-ahead off / on: %s s / %s s = %.1f times faster\n' \
+  "${wall_of[delayed-off]}" "${wall_of[delayed-on]}" "$(calc "${wall_of[delayed-off]} / ${wall_of[delayed-on]}")"
+printf '  peak memory with read-ahead on: demo %s kB, large %s kB (%+.1f %%)\n' \
+  "${rss_of[demo-on]}" "${rss_of[large-on]}" "$(calc "(${rss_of[large-on]} - ${rss_of[demo-on]}) * 100 / ${rss_of[demo-on]}")"
+printf '  large switch: %.1f times the records of the demo switch\n' \
   "$(calc "$(wc -l <"$work/data/large.snmprec") / $(wc -l <"$work/data/demo.snmprec")")"

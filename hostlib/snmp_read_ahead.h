@@ -43,7 +43,10 @@ public:
 
     static constexpr int kStartRepetitions = 10;
     static constexpr int kMaxRepetitions = 64;
-    static constexpr size_t kMaxBulkBindings = 256;
+    // Bindings asked for per GETBULK: 64 is what many agents answer at most
+    // (snmpsim's own default among them), and a response of 64 bindings
+    // fits comfortably in a UDP datagram.
+    static constexpr size_t kMaxBulkBindings = 64;
     static constexpr size_t kMaxColumns = 64;
 
     ReadAhead(SnmpTransport* transport, bool enabled);
