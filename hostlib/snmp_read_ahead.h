@@ -55,7 +55,7 @@ public:
     TransportOutcome request(bool next, const std::vector<Oid>& oids, TransportReply& reply);
 
     bool bulkInUse() const { return _bulk; }
-    int repetitionCeiling() const { return _ceiling; }
+    size_t factsHeld() const { return _facts.size(); }
 
 private:
     TransportOutcome sendPlain(bool next, const std::vector<Oid>& oids, TransportReply& reply);
