@@ -242,6 +242,7 @@ bool SnmpSimulator::launch() {
                : "--agent-udpv4-endpoint=" + endpoint(),
         "--logging-method=file:" + log,
     };
+    args.insert(args.end(), _options.begin(), _options.end());
     if (geteuid() == 0) {
         args.push_back("--process-user=nobody");
         args.push_back("--process-group=nogroup");

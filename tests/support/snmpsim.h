@@ -35,6 +35,10 @@ public:
     // needs. Blank lines and lines starting with '#' are dropped.
     void addRecordingText(const std::string& community, const std::string& text);
 
+    // An extra snmpsimd option for start(), e.g. "--v2c-arch" (its faster
+    // SNMPv1/v2c-only engine).
+    void addOption(const std::string& option) { _options.push_back(option); }
+
     // Launches snmpsimd and waits until it answers a GET (at most
     // timeoutSeconds; indexing a recording of a few MB takes a few seconds).
     // False when it could not be started or did not answer in time.
@@ -61,6 +65,7 @@ private:
     std::string _address;
     std::string _root;  // private temporary directory
     std::vector<std::string> _communities;
+    std::vector<std::string> _options;
     int _port = 0;
     pid_t _pid = -1;
     pid_t _watchdogPid = -1;  // ends the simulator if this process dies first
