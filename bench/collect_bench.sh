@@ -4,9 +4,12 @@
 # Generates two simulated Cisco MDS switches with tools/gen_mds_switch.py, the
 # large one (256 FC interfaces, 1,024 zones, 512 name-server entries) and the
 # demo one, serves both from one snmpsimd on 127.0.0.1 (a free port), and adds
-# a third, "delayed" switch: the demo switch behind a UDP relay
-# (bench/udp_delay_relay.py) that holds every request BENCH_DELAY_MS (2) ms,
-# as a real switch agent takes its time. For each switch, side by side:
+# "delayed" switches: the demo switch behind a UDP relay
+# (bench/udp_delay_relay.py) that holds every request 2 ms, and 20 ms
+# (BENCH_DELAYS_MS), as a real switch agent takes its time per request. The
+# simulator itself spends about as much per variable binding as per request,
+# unlike a switch, so the longer delay shows the request count's weight.
+# For each switch, side by side:
 #   * `pelmora collect` with GETBULK read-ahead off (PELMORA_SNMP_BULK=0) and
 #     on, under /usr/bin/time -v: SNMP requests by type (GET, GETNEXT,
 #     GETBULK), module requests answered from memory, rows written, wall time,
@@ -31,7 +34,7 @@
 #                      (default: build)
 #   BENCH_INTERFACES, BENCH_ZONES, BENCH_NAME_SERVERS
 #                      size of the large switch (default 256, 1024, 512)
-#   BENCH_DELAY_MS     delay per request of the delayed switch (default 2)
+#   BENCH_DELAYS_MS    delays per request of the delayed switches (default "2 20")
 #   BENCH_SKIP_NETSNMP=1  skip the snmpwalk / snmpbulkwalk comparison
 #   BENCH_BULK_REPETITIONS  max-repetitions of snmpbulkwalk (default 10, its own)
 #   BENCH_KEEP=1       keep the work directory (data, collection files, logs)
@@ -46,7 +49,7 @@ repo=$PWD
 interfaces=${BENCH_INTERFACES:-256}
 zones=${BENCH_ZONES:-1024}
 name_servers=${BENCH_NAME_SERVERS:-512}
-delay_ms=${BENCH_DELAY_MS:-2}
+delays=${BENCH_DELAYS_MS:-2 20}
 repetitions=${BENCH_BULK_REPETITIONS:-10}
 
 bash scripts/install_packages.sh
@@ -80,12 +83,13 @@ work=$(mktemp -d /tmp/pelmora-bench.XXXXXX)
 chmod 755 "$work"
 mkdir -p "$work/data" "$work/cache" "$work/out"
 simulator_pid=
-relay_pid=
+relay_pids=()
 finish() {
-  if [ -n "$relay_pid" ]; then
-    kill "$relay_pid" 2>/dev/null || true
-    wait "$relay_pid" 2>/dev/null || true
-  fi
+  local relay
+  for relay in "${relay_pids[@]}"; do
+    kill "$relay" 2>/dev/null || true
+    wait "$relay" 2>/dev/null || true
+  done
   if [ -n "$simulator_pid" ]; then
     kill "$simulator_pid" 2>/dev/null || true
     wait "$simulator_pid" 2>/dev/null || true
@@ -147,15 +151,19 @@ if [ $ready != yes ]; then
 fi
 printf 'simulator ready after %.1f s (it indexes the recordings first)\n' "$(calc "$(date +%s.%N) - $t0")"
 
-delayed=127.0.0.1:$(free_port)
-python3 bench/udp_delay_relay.py --listen "$delayed" --upstream "$agent" --delay-ms "$delay_ms" \
-  --lifetime 7200 >"$work/relay.out" 2>&1 &
-relay_pid=$!
-for _ in $(seq 1 50); do
-  snmpget -v2c -c demo -t 1 -r 0 "$delayed" 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1 && break
-  sleep 0.2
+declare -A relay_of
+for delay in $delays; do
+  relay=127.0.0.1:$(free_port)
+  python3 bench/udp_delay_relay.py --listen "$relay" --upstream "$agent" --delay-ms "$delay" \
+    --lifetime 7200 >"$work/relay-$delay.out" 2>&1 &
+  relay_pids+=($!)
+  for _ in $(seq 1 50); do
+    snmpget -v2c -c demo -t 1 -r 0 "$relay" 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  relay_of[$delay]=$relay
+  echo "delaying relay on $relay ($delay ms per request)"
 done
-echo "delaying relay on $delayed ($delay_ms ms per request)"
 
 # The entry OIDs of the 55 MDS blocks, as the generator lists them.
 mapfile -t entries < <(python3 tools/gen_mds_switch.py --list-blocks | awk '{print $2}')
@@ -249,15 +257,15 @@ walk() {
   fi
 }
 
-# run_switch NAME AGENT COMMUNITY TITLE
+# run_switch NAME AGENT COMMUNITY TITLE [WALKS]: WALKS=no skips net-snmp's walks.
 run_switch() {
-  local name=$1 target=$2 community=$3 title=$4
+  local name=$1 target=$2 community=$3 title=$4 walks=${5:-yes}
   echo
   echo "=== $title"
   row "" requests get getnext getbulk "from memory" rows "wall s" "CPU s" "peak kB"
   collect "$name-off" "$target" "$community" 0
   collect "$name-on" "$target" "$community" 1
-  if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ]; then
+  if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ] && [ "$walks" = yes ]; then
     walk snmpwalk "$name-walk" "$target" "$community"
     walk snmpbulkwalk "$name-bulkwalk" "$target" "$community"
   fi
@@ -270,7 +278,13 @@ run_switch() {
 run_switch demo "$agent" demo "demo switch (48 FC interfaces, 24 zones, 32 name-server entries)"
 run_switch large "$agent" large \
   "large switch ($interfaces FC interfaces, $zones zones, $name_servers name-server entries)"
-run_switch delayed "$delayed" demo "delayed switch: the demo switch, $delay_ms ms per request"
+# net-snmp's walks go through the first relay only: at 20 ms a request,
+# snmpwalk alone would take minutes.
+walks=yes
+for delay in $delays; do
+  run_switch "delayed$delay" "${relay_of[$delay]}" demo "delayed switch: the demo switch, $delay ms per request" $walks
+  walks=no
+done
 
 echo
 echo "=== comparisons"
@@ -278,8 +292,11 @@ if [ "${BENCH_SKIP_NETSNMP:-0}" != 1 ]; then
   printf '  large, read-ahead on vs snmpbulkwalk: %s vs %s requests, %s s vs %s s wall\n' \
     "${requests_of[large-on]}" "${requests_of[large-bulkwalk]}" "${wall_of[large-on]}" "${wall_of[large-bulkwalk]}"
 fi
-printf '  delayed, read-ahead off / on: %s s / %s s = %.1f times faster\n' \
-  "${wall_of[delayed-off]}" "${wall_of[delayed-on]}" "$(calc "${wall_of[delayed-off]} / ${wall_of[delayed-on]}")"
+for delay in $delays; do
+  printf '  delayed %s ms, read-ahead off / on: %s s / %s s = %.1f times faster\n' "$delay" \
+    "${wall_of[delayed$delay-off]}" "${wall_of[delayed$delay-on]}" \
+    "$(calc "${wall_of[delayed$delay-off]} / ${wall_of[delayed$delay-on]}")"
+done
 printf '  peak memory with read-ahead on: demo %s kB, large %s kB (%+.1f %%)\n' \
   "${rss_of[demo-on]}" "${rss_of[large-on]}" "$(calc "(${rss_of[large-on]} - ${rss_of[demo-on]}) * 100 / ${rss_of[demo-on]}")"
 printf '  large switch: %.1f times the records of the demo switch\n' \
