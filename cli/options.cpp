@@ -43,6 +43,7 @@ void registerGlobalOptions(CLI::App& app, GlobalOptions& globals) {
     app.add_option("--snmp-version", globals.snmpVersion)
         ->check(usageCheck([](const std::string& v) { return v == "1" || v == "2c"; },
                            "--snmp-version must be 1 or 2c"));
+    app.add_flag_callback("--no-bulk", [&globals] { globals.bulk = "0"; });
 }
 
 // The option CLI11 names in an error, as the user typed it ("-c" rather
@@ -203,11 +204,14 @@ const char kGlobalOptionsHelp[] =
     "  --timeout SECONDS    SNMP timeout per try, fractions allowed (PELMORA_SNMP_TIMEOUT)\n"
     "  --retries N          SNMP retries (PELMORA_SNMP_RETRIES)\n"
     "  --snmp-version 1|2c  SNMP version (PELMORA_SNMP_VERSION; default 2c)\n"
+    "  --no-bulk            no GETBULK read-ahead: send the module's own GET/GETNEXT\n"
+    "                       requests as they are (PELMORA_SNMP_BULK=0)\n"
     "  --help               this text\n"
     "After `traps`, --timeout is the listener's own option; give SNMP options before it.\n"
     "\n"
     "Environment: PELMORA_COLLECT_DIR (set by -o), PELMORA_STATS=1 prints SNMP\n"
-    "request statistics on standard error at the end.\n"
+    "request statistics (GET, GETNEXT, GETBULK, answered from memory) on standard\n"
+    "error at the end.\n"
     "\n"
     "Exit status: 0 the request returned true, 1 it returned false, 2 usage error,\n"
     "3 the module could not be loaded.\n"
@@ -256,6 +260,7 @@ void applyGlobalOptions(const GlobalOptions& globals) {
         {"PELMORA_SNMP_TIMEOUT", globals.timeout},
         {"PELMORA_SNMP_RETRIES", globals.retries},
         {"PELMORA_SNMP_VERSION", globals.snmpVersion},
+        {"PELMORA_SNMP_BULK", globals.bulk},
     };
     for (const auto& setting : settings) {
         if (!setting.value.empty()) setenv(setting.variable, setting.value.c_str(), 1);

@@ -42,6 +42,7 @@ struct GlobalOptions {
     std::string timeout;      // --timeout SECONDS   -> PELMORA_SNMP_TIMEOUT
     std::string retries;      // --retries N         -> PELMORA_SNMP_RETRIES
     std::string snmpVersion;  // --snmp-version 1|2c -> PELMORA_SNMP_VERSION
+    std::string bulk;         // --no-bulk           -> PELMORA_SNMP_BULK=0
 };
 
 class CommandLine {

@@ -336,6 +336,47 @@ TEST(PelmoraCollect, ReachableSwitchWritesTheFileAndPrintsItsPath) {
     EXPECT_NE(content.find("</MDS_SW>"), std::string::npos);
 }
 
+// GETBULK read-ahead: on by default for SNMPv2c, off with --no-bulk (given
+// before or after the command) and for SNMPv1; the file is the same in
+// every case, only the requests on the wire differ.
+TEST(PelmoraCollect, NoBulkAndSnmpV1SendNoGetBulkAndWriteTheSameFile) {
+    std::string text =
+        "1.3.6.1.2.1.1.1.0|4|Cisco MDS 9148 test switch\n"
+        "1.3.6.1.2.1.1.5.0|4|mds-bulk-test\n"
+        "1.3.6.1.4.1.9.9.289.1.1.1.0|4x|2000000530001abf\n";
+    for (int row = 1; row <= 30; ++row) {
+        const std::string address = "127.0.0." + std::to_string(row);
+        text += "1.3.6.1.2.1.4.20.1.2." + address + "|2|" + std::to_string(row) + "\n";
+        text += "1.3.6.1.2.1.4.20.1.3." + address + "|64|255.0.0.0\n";
+        text += "1.3.6.1.2.1.4.20.1.4." + address + "|2|1\n";
+    }
+    SnmpSimulator simulator;
+    simulator.addRecordingText("private", text);
+    ASSERT_TRUE(simulator.start()) << readFile(simulator.logPath());
+
+    struct Case {
+        std::vector<std::string> options;
+        bool bulk;
+    } cases[] = {{{}, true}, {{"--no-bulk"}, false}, {{"--no-bulk", "--snmp-version", "2c"}, false},
+                 {{"--snmp-version", "1"}, false}};
+    std::string firstContent;
+    for (const Case& c : cases) {
+        TempDir out;
+        std::vector<std::string> args = {"collect", simulator.endpoint(), "-c", "private", "-o", out.path};
+        args.insert(c.options.size() > 1 ? args.begin() : args.end(), c.options.begin(), c.options.end());
+        const ProcessResult run = pelmora(args, {"PELMORA_STATS=1"});
+        const std::string label = c.options.empty() ? "default" : c.options[0];
+        ASSERT_EQ(run.exitStatus, 0) << label << run.err;
+        EXPECT_EQ(run.err.find("SNMP getbulk requests: 0\n") == std::string::npos, c.bulk) << label << run.err;
+        const std::vector<std::string> files = directoryEntries(out.path);
+        ASSERT_EQ(files.size(), 1u);
+        const std::string content = readFile(out.path + "/" + files[0]);
+        EXPECT_NE(content.find("ipAdEntNetMask=\"255.0.0.0\""), std::string::npos) << label;
+        if (firstContent.empty()) firstContent = content;
+        EXPECT_EQ(content, firstContent) << label;
+    }
+}
+
 // After `traps`, --timeout is the listener's idle timeout while --log and
 // --log-level stay global; a --timeout before `traps` is the SNMP one. The
 // listener stops by itself after 0.3 s without a datagram.
