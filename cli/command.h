@@ -21,6 +21,9 @@ struct Command {
     bool helpInOverview = false;
     // False for commands that need no Init (the identity values).
     bool needsInit = true;
+    // False for commands that work without the module (the collection
+    // viewer): it is not loaded and run() gets an empty Module.
+    bool needsModule = true;
     // Runs after parsing, before the module is loaded: checks what the
     // parser cannot (operand counts, folders) and sets the host libraries'
     // environment. False with a one-line message in error is a usage error.

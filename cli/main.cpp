@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
     // The host libraries read these when the module first needs them, so
     // they are set before the module is loaded.
     applyGlobalOptions(line.globals());
+    if (!line.command()->needsModule) {
+        const int status = line.command()->run(Module());
+        std::fflush(stdout);
+        return status;
+    }
 
     const std::string& modulePath = line.globals().modulePath;
     const std::string path = modulePath.empty() ? defaultModulePath() : modulePath;

@@ -43,9 +43,14 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 bool readDocument(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
                   const std::string& name, size_t size, CollectionFile& file, std::string& error) {
+    if (parsed.status == pugi::status_no_document_element) {
+        error = name + ": not a collection file: it holds no XML element";
+        return false;
+    }
     if (!parsed) {
         error = name + ": not a well-formed collection file: " + parsed.description() + " at byte " +
                 std::to_string(parsed.offset);
+        // pugixml reports an unclosed element at the end of the data.
         if (static_cast<size_t>(parsed.offset) + 1 >= size) error += " (the file ends early: truncated?)";
         return false;
     }

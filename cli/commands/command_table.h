@@ -11,9 +11,11 @@ void registerCollectCommand(CommandLine& commandLine);
 void registerDiscoverCommand(CommandLine& commandLine);
 void registerRequestCommand(CommandLine& commandLine);
 void registerTrapsCommand(CommandLine& commandLine);
+void registerViewCommand(CommandLine& commandLine);
+void registerDiffCommand(CommandLine& commandLine);
 
 // In the order of the "Commands:" list of `pelmora --help`.
 inline constexpr RegisterCommandFn kCommandTable[] = {
     registerInfoCommand, registerCollectCommand, registerDiscoverCommand, registerRequestCommand,
-    registerTrapsCommand,
+    registerTrapsCommand, registerViewCommand, registerDiffCommand,
 };

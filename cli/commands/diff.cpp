@@ -1,0 +1,69 @@
+// `pelmora diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour WHEN]`:
+// what changed between two collections of one switch. Exit status 0 no
+// change, 1 changes, 2 trouble, as diff(1). Reads files only: no module.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "cli/commands/command_table.h"
+#include "cli/options.h"
+#include "viewer/commands.h"
+
+namespace {
+
+struct DiffCommandOptions {
+    std::vector<std::string> files;
+    std::string colour;
+    DiffOptions diff;
+};
+
+}  // namespace
+
+void registerDiffCommand(CommandLine& commandLine) {
+    auto options = std::make_shared<DiffCommandOptions>();
+    Command command;
+    command.name = "diff";
+    command.listEntry =
+        "  diff OLD NEW [--html PAGE] [--all]\n"
+        "                                    what changed between two collection files of\n"
+        "                                    one switch (exit 0 same, 1 changed, 2 trouble)\n";
+    command.synopsis = "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]";
+    command.help =
+        "Prints what changed between two collections of one switch, grouped: zoning (zone\n"
+        "sets activated, zones and members added or removed), interfaces (status, speed,\n"
+        "new and vanished ports), name-server logins and logouts, VSANs, port channels,\n"
+        "fabric, units, ports and sensors, firmware and system data.\n"
+        "  --html PAGE          also write the changes as a page\n"
+        "  --all                also compare counters, uptime and time stamps, which change\n"
+        "                       on every poll\n"
+        "  --colour WHEN        auto (default: on a terminal, unless NO_COLOR is set),\n"
+        "                       always or never\n"
+        "Exit status: 0 no change, 1 changes, 2 trouble (a file that is not a collection\n"
+        "file, a truncated file, a usage error).\n";
+    command.needsModule = false;
+    command.prepare = [options](std::string& error) {
+        if (options->files.size() != 2) {
+            error = "diff needs two collection files: OLD.xml NEW.xml";
+            return false;
+        }
+        options->diff.before = options->files[0];
+        options->diff.after = options->files[1];
+        if (options->colour.empty() || options->colour == "auto") {
+            options->diff.colour = DiffOptions::Colour::Auto;
+        } else if (options->colour == "always") {
+            options->diff.colour = DiffOptions::Colour::Always;
+        } else if (options->colour == "never") {
+            options->diff.colour = DiffOptions::Colour::Never;
+        } else {
+            error = "--colour must be auto, always or never";
+            return false;
+        }
+        return true;
+    };
+    command.run = [options](const Module&) { return runDiff(options->diff, stdout, stderr); };
+    CLI::App& sub = commandLine.addCommand(std::move(command));
+    sub.add_option("files", options->files);
+    sub.add_option("--html", options->diff.htmlPage)->check(nonEmptyValue("--html"));
+    sub.add_flag("--all", options->diff.all);
+    sub.add_option("--colour,--color", options->colour)->check(nonEmptyValue("--colour"));
+}
