@@ -448,17 +448,18 @@ std::string fc4TypeNames(const std::string& text) {
         {0x1c, "SB-control-unit"}, {0x20, "GS"}, {0x22, "SW-ILS"}, {0x28, "NVMe"}};
     std::vector<unsigned> octets;
     if (!parseHexOctets(text, octets)) return text;
-    std::vector<std::string> types;
+    std::set<int> codes;
     for (size_t i = 0; i < octets.size() && i < 32; ++i)
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!(octets[i] & (1u << bit))) continue;
-            // Word i/4 is big-endian; bit 0 of a word is the lowest type.
-            const int type = static_cast<int>((i / 4) * 32 + (3 - i % 4) * 8 + bit);
-            const auto name = names.find(type);
-            char code[16];
-            std::snprintf(code, sizeof code, "type 0x%02x", type);
-            types.push_back(name != names.end() ? name->second : code);
-        }
+        for (int bit = 0; bit < 8; ++bit)
+            // Word i/4 is big-endian; bit 0 of a word is its lowest type.
+            if (octets[i] & (1u << bit)) codes.insert(static_cast<int>((i / 4) * 32 + (3 - i % 4) * 8 + bit));
+    std::vector<std::string> types;
+    for (int type : codes) {
+        const auto name = names.find(type);
+        char code[16];
+        std::snprintf(code, sizeof code, "type 0x%02x", type);
+        types.push_back(name != names.end() ? name->second : code);
+    }
     return joined(types, ", ");
 }
 

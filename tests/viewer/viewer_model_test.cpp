@@ -1,1 +1,300 @@
-int main(){}
+// The collection viewer in process: the reader's verdicts on broken and
+// foreign input, the value helpers, the model's joins (zoning through
+// bitmaps, member tables and aliases; name-server logins; interfaces and
+// port channels; FC-management units and ports), the escaping of the page
+// and the JSON, and diff rules the end-to-end test does not reach.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer/collection_diff.h"
+#include "viewer/collection_file.h"
+#include "viewer/html_table.h"
+#include "viewer/mib_enums.h"
+#include "viewer/model_json.h"
+#include "viewer/switch_model.h"
+#include "viewer/view_page.h"
+
+namespace {
+
+// A small MDS collection in the module's layout: VSAN 10 with two zones, an
+// alias, zone sets, the enforced copy, a name server, interfaces and a port
+// channel.
+const char kMdsFixture[] = R"xml(<MDS_SW ipaddress="127.0.0.1:16100" community="c" wwn="20:00:00:0d:ec:2b:1a:40" switchName="edge-1" >
+	<MDS_FIRMWARE firmwareImage="8.4(2c)"  />
+	<MDS_PHYSICAL_ENTITY  mib="ENTITY-MIB">
+		<ENTRY  entPhysicalIndex="10" entPhysicalDescr="MDS 9148S chassis" entPhysicalClass="3" entPhysicalSerialNum="JAF1" entPhysicalModelName="DS-C9148S"  />
+	</MDS_PHYSICAL_ENTITY>
+	<MDS_IF_ENTRY  mib="IF-MIB">
+		<ENTRY  ifIndex="16777216" ifDescr="fc1/1" ifType="56" ifPhysAddress="20:01:00:0d:ec:2b:1a:40" ifAdminStatus="1" ifOperStatus="1" ifInOctets="5"  />
+		<ENTRY  ifIndex="16781312" ifDescr="fc1/2" ifType="56" ifAdminStatus="1" ifOperStatus="2"  />
+		<ENTRY  ifIndex="67108864" ifDescr="port-channel 1" ifType="56" ifAdminStatus="1" ifOperStatus="1"  />
+	</MDS_IF_ENTRY>
+	<MDS_IF_EXTENSION2  mib="IF-MIB">
+		<ENTRY  ifIndex="16777216" ifName="fc1/1" ifHighSpeed="8000" ifAlias="host a"  />
+	</MDS_IF_EXTENSION2>
+	<MDS_FC_IF_ENTRY  mib="CISCO-FC-FE-MIB">
+		<ENTRY  ifIndex="16777216" fcIfWwn="20:01:00:0d:ec:2b:1a:40" fcIfOperMode="2" fcIfPortChannelIfIndex="0"  />
+		<ENTRY  ifIndex="16781312" fcIfWwn="20:02:00:0d:ec:2b:1a:40" fcIfOperMode="4" fcIfPortChannelIfIndex="67108864" fcIfOperStatusCauseDescr="Link failure"  />
+	</MDS_FC_IF_ENTRY>
+	<MDS_FC_NAME_SERVER  mib="CISCO-NS-MIB">
+		<ENTRY  vsanIndex="10"  fcNameServerPortIdentifier="a:1:0" fcNameServerPortName="21:00:00:e0:8b:00:00:01" fcNameServerNodeName="20:00:00:e0:8b:00:00:01" fcNameServerFC4Type="00:00:01:00" fcNameServerPortType="2" fcNameServerFabricPortName="20:01:00:0d:ec:2b:1a:40"  />
+	</MDS_FC_NAME_SERVER>
+	<MDS_VSAN  mib="CISCO-VSAN-MIB">
+		<ENTRY  vsanIndex="10" vsanName="prod" vsanAdminState="1" vsanOperState="1"  />
+	</MDS_VSAN>
+	<MDS_ZONE_SET  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneSetIndex="1" zoneSetName="zs_prod" zoneSetZoneList="c0"  />
+		<ENTRY  vsanIndex="10"  zoneSetIndex="2" zoneSetName="zs_old" zoneSetZoneList="40"  />
+	</MDS_ZONE_SET>
+	<MDS_ZONE  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneIndex="1" zoneName="z_host_a" zoneMemberList="c0" zoneAliasList="80"  />
+		<ENTRY  vsanIndex="10"  zoneIndex="2" zoneName="z_empty" zoneMemberList="" zoneAliasList=""  />
+	</MDS_ZONE>
+	<MDS_ZONE_ALIAS  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneAliasIndex="1" zoneAliasName="host&#60;a&#62;" zoneAliasMemberList="80"  />
+	</MDS_ZONE_ALIAS>
+	<MDS_ZONE_MEMBER  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:01"  />
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="2" zoneMemberFormat="3" zoneMemberID="a:2:0"  />
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="3" zoneMemberFormat="1" zoneMemberID="50:00:00:00:00:00:00:99"  />
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="2"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:01"  />
+	</MDS_ZONE_MEMBER>
+	<MDS_ENFORCED_ZONE_SET  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10" zoneEnforcedZoneSetName="zs_prod" zoneEnforcedZoneSetZoneList="40" zoneEnforcedZoneSetActivateTime="100"  />
+	</MDS_ENFORCED_ZONE_SET>
+	<MDS_ZONE_ENFORCED  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneIndex="1" zoneEnforcedZoneName="z_host_a" zoneEnforcedZoneMemberList="80" zoneEnforcedZoneAliasList=""  />
+		<ENTRY  vsanIndex="10"  zoneIndex="2" zoneEnforcedZoneName="z_array" zoneEnforcedZoneMemberList="80" zoneEnforcedZoneAliasList=""  />
+	</MDS_ZONE_ENFORCED>
+	<MDS_ZONE_ENFORCED_MEMBER  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="2"  zoneMemberIndex="1" zoneEnforcedZoneMemberFormat="4" zoneEnforcedZoneMemberID="2002000dec2b1a40"  />
+	</MDS_ZONE_ENFORCED_MEMBER>
+	<MDS_PORT_CHANNEL  mib="CISCO-PORT-CHANNEL-MIB">
+		<ENTRY  portChannelIndex="1" ifIndex="67108864" portChannelAdminChannelMode="1" portChannelOperChannelMode="1" portChannelMemberList="16781312:16777999"  />
+	</MDS_PORT_CHANNEL>
+<MDS_FAILED_BLOCKS blocks="IP_ADDR_TABLE:MDS_FC_ROUTE:" />
+</MDS_SW>
+)xml";
+
+CollectionFile parsed(const std::string& text) {
+    CollectionFile file;
+    std::string error;
+    EXPECT_TRUE(parseCollectionText(text, "fixture.xml", file, error)) << error;
+    return file;
+}
+
+TEST(CollectionFileTest, BrokenOrForeignInputIsRefusedWithAClearMessage) {
+    const std::string fixture = kMdsFixture;
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"cut inside a row", fixture.substr(0, fixture.find("zoneName=\"z_empty\"")), "truncated"},
+        {"cut after a block", fixture.substr(0, fixture.find("\t<MDS_VSAN ")), "truncated"},
+        {"foreign root", "<?xml version=\"1.0\"?><html><body/></html>", "not a collection file: the root element is <html>"},
+        {"no element", "", "not a collection file: it holds no XML element"},
+        {"plain text", "address,community\n", "not a collection file: it holds no XML element"},
+        {"broken attribute", "<MDS_SW wwn=\"20 >\n</MDS_SW>", "not a well-formed collection file"},
+    };
+    for (const Case& c : cases) {
+        CollectionFile file;
+        std::string error;
+        EXPECT_FALSE(parseCollectionText(c.text, "x.xml", file, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.rfind("x.xml: ", 0), 0u) << c.what << ": " << error;
+    }
+    CollectionFile file;
+    std::string error;
+    EXPECT_FALSE(loadCollectionFile("/nonexistent/collection.xml", file, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(CollectionFileTest, ReadsBlocksSingleElementsAndFailedBlocks) {
+    const CollectionFile file = parsed(kMdsFixture);
+    EXPECT_EQ(file.kind, "MDS");
+    EXPECT_EQ(file.header.get("switchName"), "edge-1");
+    EXPECT_EQ(file.rows("MDS_ZONE_MEMBER").size(), 4u);
+    EXPECT_EQ(file.blockMibs.at("MDS_ZONE"), "CISCO-ZS-MIB");
+    EXPECT_EQ(file.singles.at("MDS_FIRMWARE").get("firmwareImage"), "8.4(2c)");
+    EXPECT_EQ(file.rows("MDS_ZONE_ALIAS")[0].get("zoneAliasName"), "host<a>");  // character references resolved
+    EXPECT_EQ(file.failedBlocks, (std::vector<std::string>{"IP_ADDR_TABLE", "MDS_FC_ROUTE"}));
+    EXPECT_TRUE(file.rows("NO_SUCH_BLOCK").empty());
+}
+
+TEST(ViewerValuesTest, HexIdentifiersBitmapsFc4TypesUptime) {
+    EXPECT_EQ(normalizeHexId("20:0:0:d:ec:2b:1a:40", 8), "20:00:00:0d:ec:2b:1a:40");
+    EXPECT_EQ(normalizeHexId("2000000DEC2B1A40", 8), "20:00:00:0d:ec:2b:1a:40");
+    EXPECT_EQ(normalizeHexId("ef:1:0", 3), "ef:01:00");
+    EXPECT_EQ(normalizeHexId("ef:1:0", 8), "ef:1:0");          // wrong length: unchanged
+    EXPECT_EQ(normalizeHexId("fc1/1", 3), "fc1/1");            // not hex: unchanged
+    EXPECT_EQ(normalizeHexId("20::00", 3), "20::00");
+
+    EXPECT_EQ(bitmapMembers("c0:00"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(bitmapMembers("01:80"), (std::vector<int>{8, 9}));
+    EXPECT_EQ(bitmapMembers("ff").size(), 8u);
+    EXPECT_TRUE(bitmapMembers("").empty());
+    EXPECT_TRUE(bitmapMembers("zz").empty());
+
+    EXPECT_EQ(fc4TypeNames("00:00:01:00"), "FCP");
+    EXPECT_EQ(fc4TypeNames("00:00:01:20:00:00:00:01"), "IP, FCP, GS");
+    EXPECT_EQ(fc4TypeNames("00:00:00:02"), "type 0x01");
+    EXPECT_EQ(fc4TypeNames(""), "");
+
+    EXPECT_EQ(uptimeText("9000000"), "1d 01:00:00");
+    EXPECT_EQ(uptimeText("abc"), "abc");
+
+    EXPECT_EQ(enumLabel("ifOperStatus", "2"), "down");
+    EXPECT_EQ(enumLabel("ifType", "56"), "fibreChannel");
+    EXPECT_EQ(enumLabel("ifOperStatus", "99"), "99");  // a number the MIB does not name stays
+    EXPECT_EQ(enumLabel("ifOperStatus", "up"), "up");
+    EXPECT_EQ(enumLabel("noSuchAttribute", "1"), "1");
+    EXPECT_TRUE(hasEnumLabels("connUnitPortState"));
+}
+
+TEST(SwitchModelTest, ZoningFollowsBitmapsMemberTablesAndAliases) {
+    const SwitchModel model = buildSwitchModel(parsed(kMdsFixture));
+    ASSERT_EQ(model.zones.size(), 2u);
+    const ZoneView& zone = model.zones[0];
+    EXPECT_EQ(zone.name, "z_host_a");
+    // Members 1 and 2 are in the bitmap, 3 is not; the alias adds its member.
+    ASSERT_EQ(zone.members.size(), 3u);
+    EXPECT_EQ(zone.members[0].id, "21:00:00:e0:8b:00:00:01");
+    EXPECT_EQ(zone.members[0].format, "wwn");
+    EXPECT_EQ(zone.members[0].aliases, "host<a>");
+    EXPECT_EQ(zone.members[0].fcid, "0a:01:00");
+    EXPECT_EQ(zone.members[1].id, "0a:02:00");
+    EXPECT_EQ(zone.members[1].format, "fcAddr");
+    EXPECT_EQ(zone.members[2].viaAlias, "host<a>");
+    EXPECT_TRUE(model.zones[1].members.empty());
+
+    ASSERT_EQ(model.zoneSets.size(), 2u);
+    EXPECT_EQ(model.zoneSets[0].zones, (std::vector<std::string>{"z_host_a", "z_empty"}));
+    EXPECT_TRUE(model.zoneSets[0].active);
+    EXPECT_FALSE(model.zoneSets[1].active);
+    ASSERT_EQ(model.aliases.size(), 1u);
+    EXPECT_EQ(model.aliases[0].members, (std::vector<std::string>{"21:00:00:e0:8b:00:00:01"}));
+
+    // The active zone set holds only the zone its bitmap names.
+    ASSERT_EQ(model.activeZoneSets.size(), 1u);
+    const ActiveZoneSetView& active = model.activeZoneSets[0];
+    EXPECT_EQ(active.name, "zs_prod");
+    ASSERT_EQ(active.zones.size(), 1u);
+    EXPECT_EQ(active.zones[0].name, "z_array");
+    ASSERT_EQ(active.zones[0].members.size(), 1u);
+    EXPECT_EQ(active.zones[0].members[0].id, "20:02:00:0d:ec:2b:1a:40");
+    EXPECT_EQ(active.zones[0].members[0].format, "fwwn");
+}
+
+TEST(SwitchModelTest, InterfacesNameServerPortChannelsAndSummary) {
+    const SwitchModel model = buildSwitchModel(parsed(kMdsFixture));
+    EXPECT_EQ(model.summary.name, "edge-1");
+    EXPECT_EQ(model.summary.firmware, "8.4(2c)");
+    EXPECT_EQ(model.summary.model, "DS-C9148S");
+    EXPECT_EQ(model.summary.description, "MDS 9148S chassis");
+    ASSERT_EQ(model.interfaces.size(), 3u);
+    const InterfaceView& first = model.interfaces[0];
+    EXPECT_EQ(first.name, "fc1/1");
+    EXPECT_EQ(first.type, "fibreChannel");
+    EXPECT_EQ(first.operStatus, "up");
+    EXPECT_EQ(first.speed, "8 Gb/s");
+    EXPECT_EQ(first.mode, "fPort");
+    EXPECT_EQ(first.portWwn, "20:01:00:0d:ec:2b:1a:40");
+    const InterfaceView& second = model.interfaces[1];
+    EXPECT_EQ(second.name, "fc1/2");  // no ifName: the description
+    EXPECT_EQ(second.operStatus, "down");
+    EXPECT_EQ(second.mode, "ePort");
+    EXPECT_EQ(second.portChannel, "port-channel 1");
+    EXPECT_EQ(second.statusCause, "Link failure");
+
+    ASSERT_EQ(model.nameServer.size(), 1u);
+    EXPECT_EQ(model.nameServer[0].fcid, "0a:01:00");
+    EXPECT_EQ(model.nameServer[0].interface, "fc1/1");
+    EXPECT_EQ(model.nameServer[0].fc4Types, "FCP");
+    EXPECT_EQ(model.nameServer[0].portType, "nPort");
+    EXPECT_EQ(model.nameServer[0].aliases, "host<a>");
+
+    ASSERT_EQ(model.portChannels.size(), 1u);
+    EXPECT_EQ(model.portChannels[0].name, "port-channel 1");
+    EXPECT_EQ(model.portChannels[0].members, (std::vector<std::string>{"fc1/2", "ifIndex 16777999"}));
+    EXPECT_EQ(model.vsans.at(0).operState, "up");
+    EXPECT_EQ(model.failedBlocks.size(), 2u);
+}
+
+TEST(SwitchModelTest, FcManagementUnitsPortsAndSensors) {
+    const CollectionFile file = parsed(R"xml(<DUZ_SW ipaddress="a" community="c" wwn="10:00:00:05:1e:7a:0b:02" switchName="duz-1" >
+		<DUZ_SYSTEM_OWNER sysDescr="FC switch" sysUpTime="360000" sysName="duz-1" />
+	<DUZ_FC_CONN_UNIT  mib="FIBRE-CHANNEL-MGMT-MIB">
+		<ENTRY rawIndex=".16.0" wwnIndex="10:00:00:05:1e:7a:0b:02" connUnitType="4" connUnitState="2" connUnitStatus="3" connUnitProxyMaster="3"  />
+	</DUZ_FC_CONN_UNIT>
+	<DUZ_FC_CONN_UNIT_PORT  mib="FIBRE-CHANNEL-MGMT-MIB">
+		<ENTRY rawIndex=".16.1" wwnIndex="10:00:00:05:1e:7a:0b:02" connUnitPortIndex="1" connUnitPortState="3" connUnitPortSpeed="400000" connUnitPortWwn="2001000000000001"  />
+	</DUZ_FC_CONN_UNIT_PORT>
+	<DUZ_FC_CONN_UNIT_SENSOR  mib="FIBRE-CHANNEL-MGMT-MIB">
+		<ENTRY rawIndex=".16.2" wwnIndex="10:00:00:05:1e:7a:0b:02" connUnitSensorIndex="1" connUnitSensorName="fan 1" connUnitSensorStatus="4"  />
+	</DUZ_FC_CONN_UNIT_SENSOR>
+</DUZ_SW>
+)xml");
+    const SwitchModel model = buildSwitchModel(file);
+    EXPECT_EQ(model.summary.kind, "DUZ");
+    EXPECT_EQ(model.summary.uptime, "0d 01:00:00");
+    ASSERT_EQ(model.units.size(), 1u);
+    EXPECT_EQ(model.units[0].type, enumLabel("connUnitType", "4"));
+    EXPECT_NE(model.units[0].type, "4");
+    EXPECT_EQ(model.units[0].state, "online");
+    ASSERT_EQ(model.ports.size(), 1u);
+    EXPECT_EQ(model.ports[0].state, "offline");
+    EXPECT_EQ(model.ports[0].speed, "4 Gb/s (400 MB/s)");
+    EXPECT_EQ(model.ports[0].wwn, "20:01:00:00:00:00:00:01");
+    ASSERT_EQ(model.sensors.size(), 1u);
+    EXPECT_EQ(model.sensors[0].status, enumLabel("connUnitSensorStatus", "4"));
+}
+
+TEST(ViewerOutputTest, PageAndJsonEscapeWhatTheSwitchSays) {
+    std::string text = kMdsFixture;
+    text.replace(text.find("switchName=\"edge-1\""), 19, "switchName=\"&lt;script&gt;alert(1)&lt;/script&gt;\"");
+    const SwitchModel model = buildSwitchModel(parsed(text));
+    const std::string page = switchViewPage(model, "a&b.xml");
+    EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("a&amp;b.xml"), std::string::npos);
+    EXPECT_NE(page.find("host&lt;a&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("://"), std::string::npos);  // nothing loaded from anywhere
+
+    EXPECT_EQ(jsonString("a\"b\\c\n\x01\xc3\xa9"), "\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\"");
+    const std::string json = switchModelJson(model);
+    EXPECT_NE(json.find("\"name\":\"<script>alert(1)</script>\""), std::string::npos);
+    EXPECT_NE(json.find("\"failedBlocks\":[\"IP_ADDR_TABLE\",\"MDS_FC_ROUTE\"]"), std::string::npos);
+}
+
+TEST(CollectionDiffTest, RowsAreMatchedByIdentityNotPosition) {
+    std::string reordered = kMdsFixture;
+    // The two zones swapped: no change.
+    const std::string first = "\t\t<ENTRY  vsanIndex=\"10\"  zoneIndex=\"1\" zoneName=\"z_host_a\" zoneMemberList=\"c0\" zoneAliasList=\"80\"  />\n";
+    const size_t at = reordered.find(first);
+    ASSERT_NE(at, std::string::npos);
+    reordered.erase(at, first.size());
+    reordered.insert(reordered.find("\t</MDS_ZONE>"), first);
+    EXPECT_TRUE(diffCollections(parsed(kMdsFixture), parsed(reordered), true).empty());
+}
+
+TEST(CollectionDiffTest, AliasMembershipAndActivationAreZoningChanges) {
+    std::string changed = kMdsFixture;
+    // The zone set activated in VSAN 10 is another one; the alias loses its member.
+    changed.replace(changed.find("zoneEnforcedZoneSetName=\"zs_prod\""), 33, "zoneEnforcedZoneSetName=\"zs_old\"");
+    const std::string aliasMember = "zoneMemberTypeIndex=\"2\"";
+    changed.replace(changed.find(aliasMember), aliasMember.size(), "zoneMemberTypeIndex=\"9\"");
+    const std::vector<Change> changes = diffCollections(parsed(kMdsFixture), parsed(changed), false);
+    std::vector<std::string> lines;
+    for (const Change& c : changes) lines.push_back(c.group + "|" + c.subject + "|" + c.what + "|" + c.before + "|" + c.after);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "zoning|active zone set (VSAN 10)|zone set activated|zs_prod|zs_old",
+                         "zoning|zone z_host_a (VSAN 10)|member 21:00:00:e0:8b:00:00:01 (alias host<a>) removed||",
+                         "zoning|alias host<a> (VSAN 10)|member 21:00:00:e0:8b:00:00:01 removed||",
+                     }))
+        << testing::PrintToString(lines);
+}
+
+}  // namespace
