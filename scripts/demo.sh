@@ -3,8 +3,9 @@
 # builds, generates a simulated Cisco MDS switch (tools/gen_mds_switch.py),
 # serves it with snmpsimd on 127.0.0.1 on a free port, runs
 # `pelmora collect` against it, shows the console output and the collection
-# file's path, checks the file with xmllint, and stops the simulator by its
-# process id.
+# file's path, checks the file with xmllint, ends by writing the view page
+# of the collection (`pelmora view`) and printing its path, and stops the
+# simulator by its process id.
 #
 #   bash scripts/demo.sh                        # the file goes to out/demo/
 #   bash scripts/demo.sh --recording FILE       # serve FILE (.snmprec) instead
@@ -105,3 +106,9 @@ echo "=== check $file with xmllint"
 xmllint --noout "$file"
 echo "well-formed: $(grep -c '<ENTRY ' "$file") rows, $(wc -c <"$file") bytes"
 echo "=== collection file: $file"
+
+# The readable page of the collection, beside it (FILE.html).
+echo "=== pelmora view $file"
+"$build/cli/pelmora" view "$file" | tee "$work/view.txt"
+page=$(sed -n 's/^View page: //p' "$work/view.txt")
+echo "=== view page: $page"

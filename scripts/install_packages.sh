@@ -10,6 +10,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   libsnmp-dev snmp snmptrapd snmpsim
   libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
+  libpugixml-dev chromium
   "$@"
 )
 
