@@ -116,6 +116,26 @@ const char kScript[] = R"JS(
       });
     });
   });
+  // A link can carry a view: #filter.TABLE=TEXT&sort.TABLE=COLUMN[:desc].
+  decodeURIComponent(location.hash.replace(/^#/, '')).split('&').forEach(function (part) {
+    var match = /^(filter|sort)\.([\w-]+)=(.*)$/.exec(part);
+    var table = match && document.getElementById(match[2]);
+    if (!table) return;
+    if (match[1] === 'filter') {
+      var input = document.querySelector('input.filter[data-table="' + match[2] + '"]');
+      if (input) {
+        input.value = match[3];
+        input.dispatchEvent(new Event('input'));
+      }
+    } else {
+      var spec = match[3].split(':');
+      var header = table.querySelectorAll('th')[Number(spec[0])];
+      if (header) {
+        header.click();
+        if (spec[1] === 'desc') header.click();
+      }
+    }
+  });
   body.setAttribute('data-ready', '1');
 })();
 )JS";

@@ -1,7 +1,8 @@
 // Pieces of the self-contained pages: HTML escaping, a sortable and
 // filterable table, the page frame with its inline style and script. The
 // script sorts a table when its header is clicked and filters its rows by
-// the text typed above it; it records script errors on the body element
+// the text typed above it (a link's #filter.TABLE=TEXT&sort.TABLE=COLUMN[:desc]
+// sets both); it records script errors on the body element
 // (data-script-errors) and marks the page ready (data-ready) when set up.
 #pragma once
 

@@ -140,7 +140,13 @@ def main():
         failures.equal(run.stdout, "View page: " + page_path + "\n", "what pelmora view prints")
 
         screenshot = os.path.join(work, "page.png")
-        status, dom, console = support.render(page_path, screenshot, work)
+        # The page is loaded with a view in its link: a filter on one table
+        # and a sort on another, which the page script applies as a click
+        # and typing would.
+        mds = root.tag == "MDS_SW"
+        filtered, word = ("interfaces-table", "down") if mds else ("ports-table", "offline")
+        fragment = "#filter.%s=%s&sort.%s=0:desc" % (filtered, word, "nameserver-table" if mds else "units-table")
+        status, dom, console = support.render(page_path, screenshot, work, fragment)
         failures.equal(status, 0, "Chromium's exit status")
         failures.equal(console, [], "console messages (script errors)")
         page = support.Page(dom)
@@ -151,7 +157,13 @@ def main():
         failures.check(data.startswith(b"\x89PNG") and len(data) > 10000, "the screenshot is a PNG of a drawn page")
         failures.equal(page.texts.get("switch-name"), root.attrib.get("switchName") or "(no name)", "switch name")
 
-        counts = check_mds(failures, blocks, page) if root.tag == "MDS_SW" else check_duz(failures, blocks, page)
+        for row in page.rows(filtered):
+            text = " ".join(row["cells"].values()).lower()
+            failures.equal(row["hidden"], word not in text, f"{filtered} row {row['key']} hidden by the filter {word!r}")
+        if mds:
+            vsans = [int(row["cells"]["vsan"]) for row in page.rows("nameserver-table")]
+            failures.equal(vsans, sorted(vsans, reverse=True), "name server sorted by VSAN, descending")
+        counts = check_mds(failures, blocks, page) if mds else check_duz(failures, blocks, page)
         print(args.name, "holds", ", ".join(f"{n} {k}" for k, n in counts.items()),
               ", active zone-set members", sum(len(page.rows(t)) for z in page.zonesets for t in z["tables"]))
 

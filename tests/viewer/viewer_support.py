@@ -146,7 +146,7 @@ class Page(html.parser.HTMLParser):
             if self._zoneset is not None:
                 self._zoneset["tables"].append(attributes["id"])
         if tag == "tr" and self._table is not None and "data-key" in attributes:
-            self._row = {"key": attributes["data-key"], "cells": {}}
+            self._row = {"key": attributes["data-key"], "cells": {}, "hidden": "hidden" in attributes}
             self._table.append(self._row)
         if tag == "td" and self._row is not None:
             self._cell = attributes.get("data-field", "")
@@ -179,12 +179,12 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic
                   "--enable-logging=stderr", "--v=0", "--window-size=1400,1800"]
 
 
-def render(page_path, screenshot_path, work):
-    """Loads the page in headless Chromium once: the DOM after the script
-    ran, the console messages and a screenshot."""
+def render(page_path, screenshot_path, work, fragment=""):
+    """Loads the page (with #fragment) in headless Chromium once: the DOM
+    after the script ran, the console messages and a screenshot."""
     profile = tempfile.mkdtemp(prefix="chromium-profile-", dir=work)
     command = [shutil.which("chromium") or "/usr/bin/chromium"] + CHROMIUM_FLAGS + [
-        "--user-data-dir=" + profile, "--screenshot=" + screenshot_path, "--dump-dom", "file://" + os.path.abspath(page_path)]
+        "--user-data-dir=" + profile, "--screenshot=" + screenshot_path, "--dump-dom", "file://" + os.path.abspath(page_path) + fragment]
     run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120, check=False)
     console = [line for line in run.stderr.splitlines() if ":CONSOLE" in line]
     return run.returncode, run.stdout, console
