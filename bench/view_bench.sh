@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Viewer benchmark (prints figures; not a pass/fail test).
+#
+# Collects two generated MDS switches without a network (the scripted SNMP
+# stand-in of the tests, tests/viewer/collect_snmprec): the demo switch and a
+# large one (1,024 FC interfaces, 4,096 zones, 2,048 name-server entries).
+# For each collection file it prints its size and rows, then the wall time,
+# CPU time and peak memory of `pelmora view` (page), `pelmora view --json`,
+# and `pelmora diff` of the file against itself and against a copy with every
+# interface's counters changed (no change by default; --all lists them), and
+# the size of the page.
+#
+#   bash bench/view_bench.sh
+#
+# Environment:
+#   PELMORA_BUILD_DIR  build directory (default: build); pelmora and
+#                      collect_snmprec are built there first
+#   BENCH_INTERFACES, BENCH_ZONES, BENCH_NAME_SERVERS
+#                      size of the large switch (default 1024, 4096, 2048)
+#   BENCH_KEEP=1       keep the work directory
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=${PELMORA_BUILD_DIR:-build}
+interfaces=${BENCH_INTERFACES:-1024}
+zones=${BENCH_ZONES:-4096}
+name_servers=${BENCH_NAME_SERVERS:-2048}
+
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora collect_snmprec >/dev/null
+pelmora=$build/cli/pelmora
+
+work=$(mktemp -d /tmp/pelmora-view-bench.XXXXXX)
+cleanup() { if [ "${BENCH_KEEP:-}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi; }
+trap cleanup EXIT
+
+python3 tools/gen_mds_switch.py -o "$work/demo.snmprec"
+python3 tools/gen_mds_switch.py --interfaces "$interfaces" --zones "$zones" --name-servers "$name_servers" \
+  -o "$work/large.snmprec"
+
+# measure LABEL EXPECTED-STATUS COMMAND...: wall s, CPU s, max RSS of one run.
+measure() {
+  local label=$1 expected=$2
+  shift 2
+  local status=0
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "  $label: exit status $status, expected $expected" >&2
+    cat "$work/err.txt" >&2
+    exit 1
+  fi
+  awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }' \
+    "$work/time.txt"
+}
+
+for name in demo large; do
+  mkdir -p "$work/$name"
+  "$build/tests/viewer/collect_snmprec" "$work/$name.snmprec" "$work/$name" >/dev/null 2>"$work/collect.txt"
+  file=$(sed -n 's/^Collection file: //p' "$work/collect.txt")
+  echo "=== $name: $(grep -c '<ENTRY ' "$file") rows, $(( $(wc -c <"$file") / 1024 )) KB"
+  measure "view (page)" 0 "$pelmora" view "$file" -o "$work/$name/page.html"
+  echo "  page: $(( $(wc -c <"$work/$name/page.html") / 1024 )) KB"
+  measure "view --json" 0 "$pelmora" view "$file" --json
+  measure "diff against itself" 0 "$pelmora" diff "$file" "$file"
+  sed -E 's/ifInOctets="[0-9]+"/ifInOctets="1"/' "$file" >"$work/$name/counters.xml"
+  measure "diff, counters changed" 0 "$pelmora" diff "$file" "$work/$name/counters.xml"
+  measure "diff --all, counters changed" 1 "$pelmora" diff --all "$file" "$work/$name/counters.xml"
+  echo "  diff --all: $(tail -n 1 "$work/out.txt")"
+done
