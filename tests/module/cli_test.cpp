@@ -92,6 +92,8 @@ TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
         {"discover", "discover ADDRESS -c COMMUNITY\n", "-c, --community COMMUNITY"},
         {"request", "request configuration|discovery PARAM...\n", "read_community="},
         {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N"},
+        {"view", "view FILE.xml [-o PAGE.html] [--json]\n", "--json"},
+        {"diff", "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]\n", "--all"},
     };
     for (const Case& c : cases) {
         for (const auto& args : std::vector<std::vector<std::string>>{{c.command, "--help"},
@@ -115,6 +117,7 @@ TEST(PelmoraHelp, OverviewListsEveryCommand) {
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* entry : {"\n  info  ", "\n  collect ADDRESS -c COMMUNITY [-o DIR]\n", "\n  discover ADDRESS",
                               "\n  request configuration|discovery PARAM...\n", "\n  traps [LISTENER OPTIONS]",
+                              "\n  view FILE [-o PAGE] [--json]", "\n  diff OLD NEW [--html PAGE] [--all]\n",
                               "\n  --snmp-version 1|2c  ", "\ntraps [--listen ADDRESS]"}) {
         EXPECT_NE(run.out.find(entry), std::string::npos) << entry;
     }
@@ -165,6 +168,12 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
         {{"traps", "--timeout"}, "--timeout needs a value"},
         {{"traps", "--listen", ""}, "--listen needs an address"},
         {{"traps", "-o", ""}, "-o needs a folder"},
+        {{"view"}, "view needs exactly one collection file"},
+        {{"view", "a.xml", "b.xml"}, "view needs exactly one collection file"},
+        {{"view", "a.xml", "-o", ""}, "-o needs a non-empty value"},
+        {{"diff", "a.xml"}, "diff needs two collection files: OLD.xml NEW.xml"},
+        {{"diff", "a.xml", "b.xml", "--colour", "red"}, "--colour must be auto, always or never"},
+        {{"diff", "a.xml", "b.xml", "--bogus"}, "unknown option '--bogus' for diff"},
         // Usage errors are found before the module is loaded (status 3).
         {{"--module", "/nonexistent/libpelmora.so", "collect", "127.0.0.1"}, "collect needs the read community"},
         {{"--module", "/nonexistent/libpelmora.so", "traps", "--count", "0"}, "--count needs a whole number"},
