@@ -48,8 +48,8 @@ measure() {
     cat "$work/err.txt" >&2
     exit 1
   fi
-  awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }' \
-    "$work/time.txt"
+  # The last line: /usr/bin/time writes a status line first when the exit status is not 0.
+  tail -n 1 "$work/time.txt" | awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }'
 }
 
 for name in demo large; do
