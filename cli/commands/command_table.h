@@ -13,9 +13,10 @@ void registerRequestCommand(CommandLine& commandLine);
 void registerTrapsCommand(CommandLine& commandLine);
 void registerViewCommand(CommandLine& commandLine);
 void registerDiffCommand(CommandLine& commandLine);
+void registerFleetCommand(CommandLine& commandLine);
 
 // In the order of the "Commands:" list of `pelmora --help`.
 inline constexpr RegisterCommandFn kCommandTable[] = {
     registerInfoCommand, registerCollectCommand, registerDiscoverCommand, registerRequestCommand,
-    registerTrapsCommand, registerViewCommand, registerDiffCommand,
+    registerTrapsCommand, registerViewCommand, registerDiffCommand, registerFleetCommand,
 };

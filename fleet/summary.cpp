@@ -1,0 +1,78 @@
+// The summary table of a fleet run (see summary.h).
+#include "fleet/summary.h"
+
+#include <algorithm>
+
+#include "fleet/progress.h"
+
+namespace {
+
+enum Align { Left, Right };
+
+struct Column {
+    const char* title;
+    Align align;
+};
+
+constexpr Column kColumns[] = {{"SWITCH", Left},  {"KIND", Left},  {"RESULT", Left}, {"REQUESTS", Right},
+                               {"ROWS", Right},   {"TIME", Right}, {"FILE", Left}};
+constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+std::vector<std::string> rowOf(const SwitchRun& run) {
+    const bool collected = run.state == SwitchState::Collected;
+    std::string name = run.target.address;
+    if (!run.target.foundBy.empty()) name += " (via " + run.target.foundBy + ")";
+    const bool ran = run.attempts > 0;
+    return {name,
+            run.collection.kind.empty() ? "-" : run.collection.kind,
+            resultText(run),
+            ran && run.statistics.present ? std::to_string(run.statistics.requests) : "-",
+            collected ? std::to_string(run.collection.rows) : "-",
+            ran ? formatDuration(run.seconds) : "-",
+            collected ? run.file : (ran ? "log: " + run.logPath : "-")};
+}
+
+std::string pad(const std::string& text, size_t width, Align align) {
+    if (text.size() >= width) return text;
+    const std::string fill(width - text.size(), ' ');
+    return align == Left ? text + fill : fill + text;
+}
+
+}  // namespace
+
+std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(runs.size());
+    for (const SwitchRun& run : runs) rows.push_back(rowOf(run));
+    size_t widths[kColumnCount];
+    for (size_t c = 0; c < kColumnCount; ++c) {
+        widths[c] = std::string(kColumns[c].title).size();
+        for (const auto& row : rows) widths[c] = std::max(widths[c], row[c].size());
+    }
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t c = 0; c < kColumnCount; ++c) {
+            // The last column is not padded: no blanks at the end of a line.
+            text += c + 1 == kColumnCount ? cells[c] : pad(cells[c], widths[c], kColumns[c].align) + "  ";
+        }
+        return text + "\n";
+    };
+    std::vector<std::string> titles;
+    for (const Column& column : kColumns) titles.push_back(column.title);
+    std::string table = line(titles);
+    for (const auto& row : rows) table += line(row);
+
+    size_t collected = 0, failed = 0, stopped = 0, notStarted = 0;
+    for (const SwitchRun& run : runs) {
+        collected += run.state == SwitchState::Collected;
+        failed += run.state == SwitchState::Failed;
+        stopped += run.state == SwitchState::Stopped || run.state == SwitchState::Running;
+        notStarted += run.state == SwitchState::Waiting;
+    }
+    table += std::to_string(runs.size()) + " switch" + (runs.size() == 1 ? "" : "es") + ": " +
+             std::to_string(collected) + " collected, " + std::to_string(failed) + " failed";
+    if (stopped > 0) table += ", " + std::to_string(stopped) + " stopped";
+    if (notStarted > 0) table += ", " + std::to_string(notStarted) + " not started";
+    table += "; wall time " + formatDuration(wallSeconds) + "\n";
+    return table;
+}

@@ -1,0 +1,11 @@
+// The table printed at the end of a `pelmora fleet` run: one row per switch
+// (switch, kind, result, requests, rows, time, file) and a closing count.
+// A switch that was not collected shows its log file in the file column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fleet/switch_run.h"
+
+std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds);

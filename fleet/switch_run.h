@@ -1,0 +1,38 @@
+// The state of one switch in a run of `pelmora fleet`: waiting, running in a
+// worker, or ended with the outcome of its last attempt.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+#include "fleet/inventory.h"
+#include "fleet/worker_report.h"
+
+using FleetClock = std::chrono::steady_clock;
+
+enum class SwitchState { Waiting, Running, Collected, Failed, Stopped };
+
+struct SwitchRun {
+    FleetSwitch target;
+    std::string logPath;
+    SwitchState state = SwitchState::Waiting;
+    int attempts = 0;
+    pid_t pid = -1;
+    FleetClock::time_point started{};
+    double seconds = 0;  // wall time of the last attempt
+    uint64_t logOffset = 0;  // where the last attempt's output begins in the log
+    bool stopRequested = false;  // the fleet itself ended the worker (Ctrl-C)
+
+    WorkerOutcome outcome;
+    WorkerStatistics statistics;
+    CollectionSummary collection;
+    std::string file;  // the collection file, once collected
+
+    bool ended() const { return state == SwitchState::Collected || state == SwitchState::Failed ||
+                                state == SwitchState::Stopped; }
+};
+
+// "0.8 s", "42.0 s", "3:05", "1:02:07".
+std::string formatDuration(double seconds);

@@ -1,0 +1,176 @@
+// Helpers for the tests of `pelmora fleet` (see fleet_harness.h).
+#include "fleet/fleet_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/snmpsim.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string pelmoraPath() { return std::string(PELMORA_BINARY_DIR) + "/cli/pelmora"; }
+
+std::string smallSwitchRecording(const std::string& sysName, int wwnByte, const std::vector<std::string>& fabric) {
+    char wwn[32];
+    std::snprintf(wwn, sizeof wwn, "2000000dec2b1a%02x", wwnByte & 0xff);
+    std::string text =
+        "1.3.6.1.2.1.1.1.0|4|Cisco MDS 9509 SAN-OS Software, Version 3.3(1a), RELEASE SOFTWARE (fc1)\n"
+        "1.3.6.1.2.1.1.2.0|6|1.3.6.1.4.1.9.12.3.1.3.466\n"
+        "1.3.6.1.2.1.1.3.0|67|1781259063\n"
+        "1.3.6.1.2.1.1.5.0|4|" + sysName + "\n"
+        "1.3.6.1.4.1.9.9.289.1.1.1.0|4x|" + wwn + "\n"
+        "1.3.6.1.2.1.4.20.1.2.127.0.0.10|2|83886080\n"
+        "1.3.6.1.2.1.4.20.1.3.127.0.0.10|64|255.255.255.0\n"
+        "1.3.6.1.2.1.4.20.1.4.127.0.0.10|2|1\n";
+    for (int vsan : {1, 10, 20}) {
+        const std::string index = "." + std::to_string(vsan) + "|";
+        text += "1.3.6.1.4.1.9.9.282.1.1.3.1.2" + index + "4|VSAN" + std::to_string(vsan) + "\n";
+        for (int column : {3, 4, 6, 8, 9}) text += "1.3.6.1.4.1.9.9.282.1.1.3.1." + std::to_string(column) + index + "2|1\n";
+        text += "1.3.6.1.4.1.9.9.282.1.1.3.1.5" + index + "66|2112\n";
+        text += "1.3.6.1.4.1.9.9.282.1.1.3.1.10" + index + "2|0\n";
+    }
+    for (size_t i = 0; i < fabric.size(); ++i) {
+        const std::string index = "." + std::to_string(i + 1) + ".1|";
+        text += "1.3.6.1.4.1.9.9.297.1.1.12.1.3" + index + "4|snmp://" + fabric[i] + "/eth-ip\n";
+        text += "1.3.6.1.4.1.9.9.297.1.1.12.1.4" + index + "2|2\n";
+        text += "1.3.6.1.4.1.9.9.297.1.1.12.1.5" + index + "2|1\n";
+    }
+    return text;
+}
+
+std::string writeTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return path;
+}
+
+std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string lineWith(const std::string& text, const std::string& part) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(part) != std::string::npos) return line;
+    }
+    return "";
+}
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& environment) {
+    _dir = makeTempDir("pelmora-fleet-run");
+    const std::string outPath = _dir + "/out", errPath = _dir + "/err";
+    std::vector<std::string> envTexts;
+    for (char** entry = environ; *entry != nullptr; ++entry) envTexts.push_back(*entry);
+    envTexts.insert(envTexts.end(), environment.begin(), environment.end());
+    std::vector<char*> args, envs;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    for (std::string& env : envTexts) envs.push_back(env.data());
+    envs.push_back(nullptr);
+    _startedAt = nowSeconds();
+    _pid = fork();
+    if (_pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(args[0], args.data(), envs.data());
+        _exit(127);
+    }
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    if (_pid > 0) {
+        kill(_pid, SIGKILL);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+    removeTree(_dir);
+}
+
+std::string BackgroundProcess::outputSoFar() const { return readAll(_dir + "/out"); }
+
+ProcessResult BackgroundProcess::wait(int limitSeconds) {
+    ProcessResult result;
+    if (_pid <= 0) return result;
+    int status = 0;
+    const double deadline = _startedAt + limitSeconds;
+    while (waitpid(_pid, &status, WNOHANG) == 0) {
+        if (nowSeconds() > deadline) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _pid = -1;
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    result.seconds = nowSeconds() - _startedAt;
+    result.out = readAll(_dir + "/out");
+    result.err = readAll(_dir + "/err");
+    return result;
+}
+
+std::vector<ChildProcess> childrenOf(pid_t parent) {
+    std::vector<ChildProcess> children;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return children;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (pid <= 0) continue;
+        // Field 4 of /proc/PID/stat, after the command name in parentheses.
+        const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        fields >> state >> ppid;
+        if (ppid != parent) continue;
+        std::string commandLine = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+        for (char& c : commandLine) c = c == '\0' ? ' ' : c;
+        children.push_back({pid, commandLine});
+    }
+    closedir(proc);
+    return children;
+}
+
+bool processExists(pid_t pid) { return kill(pid, 0) == 0; }

@@ -1,0 +1,57 @@
+// Helpers for the tests of `pelmora fleet`: small simulated MDS switches, a
+// fleet process run in the background (to be killed or interrupted), and
+// looks at the output folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "module/run_process.h"
+
+// The `pelmora` of this build.
+std::string pelmoraPath();
+
+// An snmprec text of a small MDS switch: system group, WWN (its last octet
+// `wwnByte`), one row of IP_ADDR_TABLE (the first block walked), three VSAN
+// rows (a block walked late) and the fabric management addresses
+// "snmp://ENDPOINT/eth-ip" of `fabric` (for discovery). About 120 requests.
+std::string smallSwitchRecording(const std::string& sysName, int wwnByte, const std::vector<std::string>& fabric = {});
+
+// Rows (ENTRY elements) a collection of smallSwitchRecording writes.
+constexpr int kSmallSwitchRows = 4;
+
+std::string writeTextFile(const std::string& path, const std::string& text);
+
+// The names in `directory` that end with `suffix` (hidden ones too).
+std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix);
+
+// The line of `text` that contains `part` ("" when none).
+std::string lineWith(const std::string& text, const std::string& part);
+
+// A process started in the background; its output goes to files.
+class BackgroundProcess {
+public:
+    BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+    ~BackgroundProcess();
+    pid_t pid() const { return _pid; }
+    // Waits for the end (killing it after limitSeconds) and collects the output.
+    ProcessResult wait(int limitSeconds = 120);
+    // The output written so far.
+    std::string outputSoFar() const;
+
+private:
+    std::string _dir;
+    pid_t _pid = -1;
+    double _startedAt = 0;
+};
+
+// The processes whose parent is `parent`, with their command lines
+// (arguments joined by blanks).
+struct ChildProcess {
+    pid_t pid;
+    std::string commandLine;
+};
+std::vector<ChildProcess> childrenOf(pid_t parent);
+bool processExists(pid_t pid);
