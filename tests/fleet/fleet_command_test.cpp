@@ -72,9 +72,9 @@ std::vector<std::string> fleetCommand(const std::string& inventory, const std::s
     return argv;
 }
 
-int failedBlocksOf(const std::string& summaryRow) {
-    const size_t at = summaryRow.find("collected, ");
-    return at == std::string::npos ? 0 : std::atoi(summaryRow.c_str() + at + 11);
+int failedBlocksOf(const std::string& row) {
+    const size_t at = row.find("collected, ");
+    return at == std::string::npos ? 0 : std::atoi(row.c_str() + at + 11);
 }
 
 class FleetCommandTest : public ::testing::Test {
@@ -128,19 +128,214 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_NE(result.out.find("SWITCH"), std::string::npos);
         EXPECT_NE(lineWith(result.out, "SWITCH").find("KIND  RESULT"), std::string::npos);
         EXPECT_NE(result.out.find("12 switches: 11 collected, 1 failed"), std::string::npos);
-        const std::string silentRow = lineWith(result.out, switches.endpoint(runs[r].silent) + "  -");
+        const std::string silentRow = summaryRow(result.out, switches.endpoint(runs[r].silent));
         EXPECT_NE(silentRow.find("FAILED: no answer"), std::string::npos) << silentRow;
 
-        const std::string healthyRow = lineWith(result.out, switches.endpoint(runs[r].members[0]) + "  MDS");
-        const std::string halfwayRow = lineWith(result.out, switches.endpoint(runs[r].halfway) + "  MDS");
-        ASSERT_FALSE(healthyRow.empty());
-        ASSERT_FALSE(halfwayRow.empty());
+        const std::string healthyRow = summaryRow(result.out, switches.endpoint(runs[r].members[0]));
+        const std::string halfwayRow = summaryRow(result.out, switches.endpoint(runs[r].halfway));
+        EXPECT_NE(healthyRow.find("  MDS  "), std::string::npos) << healthyRow;
+        EXPECT_NE(halfwayRow.find("  MDS  "), std::string::npos) << halfwayRow;
         EXPECT_NE(healthyRow.find("  " + std::to_string(kSmallSwitchRows) + "  "), std::string::npos) << healthyRow;
         // The blocks after the cut are failed blocks of the kept file.
         EXPECT_GT(failedBlocksOf(halfwayRow), failedBlocksOf(healthyRow)) << halfwayRow;
     }
     EXPECT_LE(results[1].seconds, results[0].seconds / 3)
         << "-j 1: " << results[0].seconds << " s, -j 8: " << results[1].seconds << " s";
+}
+
+// --discover: the switches that the discovery of a listed switch finds are
+// collected too, each once, whichever fabric names it. The seed lists the
+// two members; a member lists the seed and the other member.
+TEST_F(FleetCommandTest, DiscoverCollectsWhatTheListedSwitchesFindEachOnce) {
+    SimulatedSwitches switches(2);
+    const size_t seed = switches.add(0, "fabric", {});
+    const size_t memberB = switches.add(1, "fabric", {});
+    const size_t memberC = switches.add(1, "fabric", {});
+    switches.serve(0, "fabric", smallSwitchRecording("seed", 1, {switches.endpoint(memberB), switches.endpoint(memberC)}));
+    switches.serve(1, "fabric", smallSwitchRecording("member", 2, {switches.endpoint(seed), switches.endpoint(memberC)}));
+    ASSERT_TRUE(switches.start());
+
+    const struct {
+        const char* name;
+        std::vector<size_t> listed;
+    } cases[] = {
+        {"seed only", {seed}},
+        {"seed and a member, both naming the other member", {seed, memberB}},
+    };
+    for (const auto& c : cases) {
+        const std::string out = path(std::string("out-") + std::to_string(&c - cases));
+        const std::string inventory = writeTextFile(out + ".inventory", switches.inventory(c.listed));
+        const ProcessResult result = runProcess(fleetCommand(inventory, out, {"--discover"}), {}, 120);
+        SCOPED_TRACE(std::string(c.name) + "\n" + result.out + result.err);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(filesEndingWith(out, ".xml").size(), 3u);
+        EXPECT_NE(result.out.find("3 switches: 3 collected, 0 failed"), std::string::npos);
+        for (size_t member : {seed, memberB, memberC}) {
+            // One summary row per switch: its address opens exactly one line
+            // of the table.
+            const std::string table = result.out.substr(result.out.find("SWITCH"));
+            size_t rows = 0;
+            for (size_t at = table.find("\n" + switches.endpoint(member)); at != std::string::npos;
+                 at = table.find("\n" + switches.endpoint(member), at + 1)) {
+                ++rows;
+            }
+            EXPECT_EQ(rows, 1u) << switches.endpoint(member);
+        }
+        // A switch not listed names the one that found it.
+        EXPECT_NE(lineWith(result.out, switches.endpoint(memberC) + " (via " + switches.endpoint(seed) + ")"), "");
+    }
+}
+
+// A worker that dies mid-collection (killed, or crashing): its switch is
+// reported failed with the signal, its temporary file is removed, the others
+// are collected.
+TEST_F(FleetCommandTest, KilledWorkerIsReportedAndTheOthersComplete) {
+    SimulatedSwitches switches(1);
+    std::vector<size_t> members;
+    for (int i = 0; i < 3; ++i) members.push_back(switches.add(0, "fabric", {kAnswerDelayMs, -1, 0}));
+    // Slow enough to be caught mid-collection: 200 ms per answer.
+    const size_t killed = switches.add(0, "fabric", {200, -1, 0});
+    const size_t crashed = switches.add(0, "fabric", {200, -1, 0});
+    members.push_back(killed);
+    members.push_back(crashed);
+    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    ASSERT_TRUE(switches.start());
+
+    const std::string out = path("out");
+    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    BackgroundProcess fleet(fleetCommand(inventory, out, {"-j", "5"}));
+    const struct {
+        size_t member;
+        int signalNumber;
+    } victims[] = {{killed, SIGKILL}, {crashed, SIGABRT}};
+    for (const auto& victim : victims) {
+        // Its worker, once it has its temporary collection file open.
+        pid_t worker = -1;
+        for (int wait = 0; wait < 300 && worker < 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (const ChildProcess& child : childrenOf(fleet.pid())) {
+                if (child.commandLine.find(switches.endpoint(victim.member)) == std::string::npos) continue;
+                for (const std::string& temp : filesEndingWith(out, ".tmp")) {
+                    if (temp.find("_" + std::to_string(child.pid) + "-") != std::string::npos) worker = child.pid;
+                }
+            }
+        }
+        ASSERT_GT(worker, 0) << "no worker with a temporary file for " << switches.endpoint(victim.member);
+        kill(worker, victim.signalNumber);
+    }
+    const ProcessResult result = fleet.wait(120);
+    SCOPED_TRACE(result.out + result.err);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(summaryRow(result.out, switches.endpoint(killed)).find("FAILED: worker killed (SIGKILL)"),
+              std::string::npos);
+    EXPECT_NE(summaryRow(result.out, switches.endpoint(crashed)).find("FAILED: worker crashed (SIGABRT)"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("5 switches: 3 collected, 2 failed"), std::string::npos);
+    EXPECT_EQ(filesEndingWith(out, ".xml").size(), 3u);
+    EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
+}
+
+// Ctrl-C: the running worker is stopped, the switch not yet started stays
+// so, the files already complete are kept, the summary is printed, and no
+// worker outlives the fleet.
+TEST_F(FleetCommandTest, InterruptStopsWorkersKeepsCompleteFilesAndPrintsSummary) {
+    SimulatedSwitches switches(1);
+    const size_t fast1 = switches.add(0, "fabric", {});
+    const size_t fast2 = switches.add(0, "fabric", {});
+    const size_t slow = switches.add(0, "fabric", {200, -1, 0});
+    const size_t waiting = switches.add(0, "fabric", {});
+    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    ASSERT_TRUE(switches.start());
+
+    const std::string out = path("out");
+    const std::string inventory = writeTextFile(path("inventory"), switches.inventory({fast1, fast2, slow, waiting}));
+    BackgroundProcess fleet(fleetCommand(inventory, out, {"-j", "1"}));
+    std::vector<ChildProcess> workers;
+    for (int wait = 0; wait < 600; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (fleet.outputSoFar().find("[2/4]") == std::string::npos) continue;
+        workers = childrenOf(fleet.pid());
+        if (!workers.empty() && workers[0].commandLine.find(switches.endpoint(slow)) != std::string::npos) break;
+    }
+    ASSERT_EQ(workers.size(), 1u) << fleet.outputSoFar();
+    kill(fleet.pid(), SIGINT);
+    const ProcessResult result = fleet.wait(60);
+    SCOPED_TRACE(result.out + result.err);
+    EXPECT_EQ(result.exitStatus, 130);
+    EXPECT_NE(summaryRow(result.out, switches.endpoint(slow)).find("stopped (interrupted)"), std::string::npos);
+    EXPECT_NE(summaryRow(result.out, switches.endpoint(waiting)).find("not started"), std::string::npos);
+    EXPECT_NE(result.out.find("4 switches: 2 collected, 0 failed, 1 stopped, 1 not started"), std::string::npos);
+    EXPECT_NE(result.out.find("Interrupted"), std::string::npos);
+    EXPECT_EQ(filesEndingWith(out, ".xml").size(), 2u);
+    EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
+    EXPECT_FALSE(processExists(workers[0].pid));
+}
+
+// --retry K: a switch that does not answer its first contact is collected
+// on the retry round; without --retry it stays failed.
+TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
+    SimulatedSwitches switches(1);
+    const struct {
+        const char* retry;
+        int exitStatus;
+        const char* result;
+    } cases[] = {{"0", 1, "FAILED: no answer"}, {"1", 0, "collected, 55 blocks failed (attempt 2)"}};
+    std::vector<std::pair<size_t, size_t>> pairs;  // healthy, late
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // The first attempt sends the two probes of the connection test.
+        pairs.push_back({switches.add(0, "fabric", {}), switches.add(0, "fabric", {0, -1, 2})});
+    }
+    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    ASSERT_TRUE(switches.start());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string out = path("out-" + std::to_string(i));
+        const std::string inventory =
+            writeTextFile(out + ".inventory", switches.inventory({pairs[i].first, pairs[i].second}));
+        const ProcessResult result = runProcess(fleetCommand(inventory, out, {"--retry", cases[i].retry}), {}, 60);
+        SCOPED_TRACE(std::string("--retry ") + cases[i].retry + "\n" + result.out + result.err);
+        EXPECT_EQ(result.exitStatus, cases[i].exitStatus);
+        EXPECT_NE(summaryRow(result.out, switches.endpoint(pairs[i].second)).find(cases[i].result),
+                  std::string::npos);
+    }
+}
+
+// Usage errors end with status 2 and a message, before any worker runs.
+TEST_F(FleetCommandTest, UsageErrorsEndWithStatusTwo) {
+    writeTextFile(path("good"), "127.0.0.1:1 public\n");
+    writeTextFile(path("a-file"), "not a folder\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;  // after "fleet"
+        const char* inventory;               // written to the file "inventory" when not null
+        const char* message;
+    } cases[] = {
+        {"no output folder", {"INVENTORY"}, "127.0.0.1:1 public\n", "-o"},
+        {"no inventory operand", {"-o", "OUT"}, nullptr, "inventory"},
+        {"jobs zero", {"INVENTORY", "-o", "OUT", "-j", "0"}, "127.0.0.1:1 public\n", "-j"},
+        {"jobs not a number", {"INVENTORY", "-o", "OUT", "-j", "many"}, "127.0.0.1:1 public\n", "-j"},
+        {"retry negative", {"INVENTORY", "-o", "OUT", "--retry", "-1"}, "127.0.0.1:1 public\n", "--retry"},
+        {"inventory missing", {"MISSING", "-o", "OUT"}, nullptr, "cannot read the inventory"},
+        {"community missing", {"INVENTORY", "-o", "OUT"}, "# list\n127.0.0.1:1\n", "inventory line 2"},
+        {"three fields", {"INVENTORY", "-o", "OUT"}, "127.0.0.1:1 public extra\n", "inventory line 1"},
+        {"no switch", {"INVENTORY", "-o", "OUT"}, "# nothing yet\n\n", "lists no switch"},
+        {"output is a file", {"INVENTORY", "-o", "A-FILE"}, "127.0.0.1:1 public\n", "not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {pelmoraPath(), "fleet"};
+        for (const std::string& argument : c.arguments) {
+            argv.push_back(argument == "INVENTORY" ? path("inventory")
+                           : argument == "MISSING" ? path("missing")
+                           : argument == "OUT"     ? path("out")
+                           : argument == "A-FILE"  ? path("a-file")
+                                                   : argument);
+        }
+        if (c.inventory != nullptr) writeTextFile(path("inventory"), c.inventory);
+        const ProcessResult result = runProcess(argv, {}, 30);
+        EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(filesEndingWith(path("out"), ".log").empty());
+    }
 }
 
 }  // namespace

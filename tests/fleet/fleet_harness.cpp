@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,15 @@ std::string lineWith(const std::string& text, const std::string& part) {
     return "";
 }
 
+std::string summaryRow(const std::string& text, const std::string& address) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(address + " ", 0) == 0) return line;
+    }
+    return "";
+}
+
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment) {
     _dir = makeTempDir("pelmora-fleet-run");
@@ -112,6 +122,9 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        // A worker killed with a crash signal leaves no core file behind.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         execve(args[0], args.data(), envs.data());
         _exit(127);
     }

@@ -29,6 +29,9 @@ std::vector<std::string> filesEndingWith(const std::string& directory, const std
 
 // The line of `text` that contains `part` ("" when none).
 std::string lineWith(const std::string& text, const std::string& part);
+// The summary table's row of the switch at `address` ("" when none): the
+// row starts with the address and a blank, progress lines do not.
+std::string summaryRow(const std::string& text, const std::string& address);
 
 // A process started in the background; its output goes to files.
 class BackgroundProcess {
