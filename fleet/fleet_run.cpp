@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -224,6 +225,11 @@ int FleetRun::run(std::vector<FleetSwitch> switches) {
     const double wall = std::chrono::duration<double>(FleetClock::now() - _started).count();
     std::fputs("\n", stdout);
     std::fputs(summaryTable(runs, wall).c_str(), stdout);
+    const std::string tsvPath = _options.outputDir + "/fleet-summary.tsv";
+    std::ofstream tsv(tsvPath, std::ios::binary | std::ios::trunc);
+    tsv << summaryTsv(runs);
+    tsv.close();
+    if (!tsv) std::fprintf(stderr, "pelmora: cannot write %s\n", tsvPath.c_str());
     if (interrupted) std::fputs("Interrupted: the files of the switches collected before are kept.\n", stdout);
     std::fflush(stdout);
     if (interrupted) return kFleetInterrupted;
@@ -286,7 +292,8 @@ void printFleetUsage(FILE* out) {
                  "\n"
                  "On a terminal a live status shows the switches done, failed and running and an\n"
                  "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
-                 "table follows. Ctrl-C stops the workers and keeps the files already complete.\n"
+                 "table follows (also written to DIR/fleet-summary.tsv, tab-separated). Ctrl-C\n"
+                 "stops the workers and keeps the files already complete.\n"
                  "The global SNMP and log options (--timeout, --retries, --log-level, --module,\n"
                  "...) are handed to the workers.\n"
                  "\n"

@@ -2,6 +2,7 @@
 #include "fleet/summary.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "fleet/progress.h"
 
@@ -75,4 +76,24 @@ std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds)
     if (notStarted > 0) table += ", " + std::to_string(notStarted) + " not started";
     table += "; wall time " + formatDuration(wallSeconds) + "\n";
     return table;
+}
+
+std::string summaryTsv(const std::vector<SwitchRun>& runs) {
+    // Tabs and line ends inside a field would break the columns.
+    auto field = [](std::string text) {
+        for (char& c : text) c = (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+        return text;
+    };
+    std::string text = "switch\tfound_by\tkind\tresult\trequests\trows\tseconds\tfile\tlog\n";
+    for (const SwitchRun& run : runs) {
+        const bool ran = run.attempts > 0;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", run.seconds);
+        text += field(run.target.address) + "\t" + field(run.target.foundBy) + "\t" + run.collection.kind + "\t" +
+                field(resultText(run)) + "\t" +
+                (ran && run.statistics.present ? std::to_string(run.statistics.requests) : "") + "\t" +
+                (run.state == SwitchState::Collected ? std::to_string(run.collection.rows) : "") + "\t" +
+                (ran ? seconds : "") + "\t" + field(run.file) + "\t" + field(ran ? run.logPath : "") + "\n";
+    }
+    return text;
 }

@@ -9,3 +9,8 @@
 #include "fleet/switch_run.h"
 
 std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds);
+
+// The same rows for scripts, tab-separated with a title line: switch,
+// found_by, kind, result, requests, rows, seconds, file, log. Written as
+// fleet-summary.tsv into the output folder at the end of a run.
+std::string summaryTsv(const std::vector<SwitchRun>& runs);

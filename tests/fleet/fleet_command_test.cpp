@@ -2,7 +2,11 @@
 // loopback: snmpsimd behind UDP relays that answer after a delay (as real
 // switches do), never answer, or stop answering after a number of requests.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -297,6 +301,53 @@ TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
         EXPECT_NE(summaryRow(result.out, switches.endpoint(pairs[i].second)).find(cases[i].result),
                   std::string::npos);
     }
+}
+
+// On a terminal the status block is drawn and redrawn while switches run:
+// counts, the running switches with their time, the estimate; the summary
+// follows it.
+TEST_F(FleetCommandTest, LiveStatusOnATerminal) {
+    SimulatedSwitches switches(1);
+    std::vector<size_t> members;
+    for (int i = 0; i < 3; ++i) members.push_back(switches.add(0, "fabric", {kAnswerDelayMs, -1, 0}));
+    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    ASSERT_TRUE(switches.start());
+    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "2"});
+    std::vector<char*> args;
+    for (std::string& argument : argv) args.push_back(argument.data());
+    args.push_back(nullptr);
+
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 160;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("TERM", "xterm", 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (;;) {
+        pollfd wait{terminal, POLLIN, 0};
+        if (poll(&wait, 1, 60000) != 1) break;
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the fleet has ended
+        screen.append(buffer, static_cast<size_t>(n));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    SCOPED_TRACE(screen);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(screen.find("0/3 done, 0 failed, 2 running, 1 waiting;"), std::string::npos);
+    EXPECT_NE(screen.find("  running  "), std::string::npos);
+    EXPECT_NE(screen.find(" left"), std::string::npos);
+    EXPECT_NE(screen.find("\x1b[J"), std::string::npos);  // the block is erased before it is redrawn
+    EXPECT_NE(screen.find("3 switches: 3 collected, 0 failed"), std::string::npos);
 }
 
 // Usage errors end with status 2 and a message, before any worker runs.

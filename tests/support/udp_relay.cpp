@@ -46,6 +46,15 @@ UdpRelay::UdpRelay(UdpRelayOptions options) : _options(options) {}
 
 UdpRelay::~UdpRelay() { stop(); }
 
+bool UdpRelay::connectTo(int agentPort, const std::string& agentAddress) {
+    in_addr address{};
+    // Loopback only: a relay never sends off the machine.
+    if (inet_pton(AF_INET, agentAddress.c_str(), &address) != 1 || (ntohl(address.s_addr) >> 24) != 127) return false;
+    _agentAddress = address.s_addr;
+    _agentPort = agentPort;
+    return true;
+}
+
 bool UdpRelay::start() {
     _fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (_fd < 0) return false;
@@ -103,7 +112,8 @@ void UdpRelay::loop() {
                     upstream = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
                     clientOf[upstream] = client;
                 }
-                const sockaddr_in agent = loopback(agentPort);
+                sockaddr_in agent = loopback(agentPort);
+                agent.sin_addr.s_addr = _agentAddress;
                 sendto(upstream, buffer, static_cast<size_t>(n), 0, reinterpret_cast<const sockaddr*>(&agent),
                        sizeof agent);
             }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <thread>
@@ -36,8 +37,9 @@ public:
     UdpRelay& operator=(const UdpRelay&) = delete;
 
     bool start();
-    // The UDP port of the agent on 127.0.0.1.
-    void connectTo(int agentPort) { _agentPort = agentPort; }
+    // The agent's UDP port, on 127.0.0.1 or another loopback IPv4 address
+    // (e.g. "127.0.0.7"). False when the address is none.
+    bool connectTo(int agentPort, const std::string& agentAddress = "127.0.0.1");
     void stop();
 
     int port() const { return _port; }
@@ -48,6 +50,7 @@ private:
     void loop();
 
     std::atomic<int> _agentPort{0};
+    std::atomic<uint32_t> _agentAddress{0};  // network order
     UdpRelayOptions _options;
     int _fd = -1;
     int _wake[2] = {-1, -1};
