@@ -173,12 +173,24 @@ if [ "$delay_ms" != 0 ]; then
   mv "$work/inventory.relayed" "$work/inventory"
 fi
 
-# peak_tree PID OUTFILE: samples the resident memory of PID and its children
-# every 0.2 s until PID ends; writes the largest sum (kB).
+# descendants PID: PID and every process below it, one per line (from /proc).
+descendants() {
+  local pid child
+  echo "$1"
+  for pid in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    for child in $(descendants "$pid"); do echo "$child"; done
+  done
+}
+
+# peak_tree PID OUTFILE: samples the resident memory of PID and every
+# process below it every 0.2 s until PID ends; writes the largest sum (kB).
 peak_tree() {
-  local root=$1 out=$2 peak=0 sum
+  local root=$1 out=$2 peak=0 sum pid
   while kill -0 "$root" 2>/dev/null; do
-    sum=$(ps -o rss= -p "$root" --ppid "$root" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
+    sum=0
+    for pid in $(descendants "$root"); do
+      sum=$((sum + $(awk '/^VmRSS:/ { print $2 }' /proc/"$pid"/status 2>/dev/null || echo 0) + 0))
+    done
     if [ "$sum" -gt "$peak" ]; then peak=$sum; fi
     sleep 0.2
   done
@@ -196,10 +208,7 @@ for jobs in $job_settings; do
   /usr/bin/time -v -o "$work/time-j$jobs" "$pelmora" fleet "$work/inventory" -o "$out" -j "$jobs" \
     >"$work/fleet-j$jobs.out" 2>"$work/fleet-j$jobs.err" &
   fleet_pid=$!
-  # /usr/bin/time is the parent; the fleet is its child.
-  sleep 0.1
-  inner=$(ps -o pid= --ppid "$fleet_pid" | head -n 1 | tr -d ' ')
-  peak_tree "${inner:-$fleet_pid}" "$work/peak-j$jobs" &
+  peak_tree "$fleet_pid" "$work/peak-j$jobs" &
   sampler_pid=$!
   wait "$fleet_pid"
   status=$?

@@ -41,6 +41,14 @@ std::string resultText(const SwitchRun& run) {
             text += ", " + std::to_string(run.collection.failedBlocks) + " block" +
                     (run.collection.failedBlocks == 1 ? "" : "s") + " failed";
         }
+        // Why blocks failed, when the switch's answers tell: it went silent
+        // (the session refused the rest), or some requests timed out.
+        if (run.statistics.refused > 0) {
+            text += ", stopped answering";
+        } else if (run.statistics.timeouts > 0) {
+            text += ", " + std::to_string(run.statistics.timeouts) + " timeout" +
+                    (run.statistics.timeouts == 1 ? "" : "s");
+        }
         break;
     case SwitchState::Failed:
         text = "FAILED: " + run.outcome.reason;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -128,6 +129,9 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_EQ(filesEndingWith(out, ".xml").size(), 11u);
         EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
         EXPECT_EQ(filesEndingWith(out, ".log").size(), 12u);  // one per switch
+        const std::string tsv = readTextFile(out + "/fleet-summary.tsv");
+        EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 13);
+        EXPECT_NE(tsv.find(switches.endpoint(runs[r].silent) + "\t\t\tFAILED: no answer\t"), std::string::npos) << tsv;
 
         EXPECT_NE(result.out.find("SWITCH"), std::string::npos);
         EXPECT_NE(lineWith(result.out, "SWITCH").find("KIND  RESULT"), std::string::npos);
@@ -142,6 +146,7 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_NE(healthyRow.find("  " + std::to_string(kSmallSwitchRows) + "  "), std::string::npos) << healthyRow;
         // The blocks after the cut are failed blocks of the kept file.
         EXPECT_GT(failedBlocksOf(halfwayRow), failedBlocksOf(healthyRow)) << halfwayRow;
+        EXPECT_NE(halfwayRow.find("blocks failed, stopped answering"), std::string::npos) << halfwayRow;
     }
     EXPECT_LE(results[1].seconds, results[0].seconds / 3)
         << "-j 1: " << results[0].seconds << " s, -j 8: " << results[1].seconds << " s";

@@ -70,6 +70,8 @@ std::string writeTextFile(const std::string& path, const std::string& text) {
     return path;
 }
 
+std::string readTextFile(const std::string& path) { return readAll(path); }
+
 std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix) {
     std::vector<std::string> names;
     std::error_code error;

@@ -23,6 +23,7 @@ std::string smallSwitchRecording(const std::string& sysName, int wwnByte, const 
 constexpr int kSmallSwitchRows = 4;
 
 std::string writeTextFile(const std::string& path, const std::string& text);
+std::string readTextFile(const std::string& path);
 
 // The names in `directory` that end with `suffix` (hidden ones too).
 std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix);

@@ -52,11 +52,17 @@ TEST(Progress, ResultTexts) {
     failed.outcome.reason = "no answer";
     SwitchRun retried = collected;
     retried.attempts = 2;
+    SwitchRun silenced = partial;
+    silenced.statistics = {true, 43, 40, 3, 76};
+    SwitchRun slow = collected;
+    slow.statistics = {true, 120, 119, 1, 0};
     EXPECT_EQ(resultText(collected), "collected");
     EXPECT_EQ(resultText(partial), "collected, 12 blocks failed");
     EXPECT_EQ(resultText(one), "collected, 1 block failed");
     EXPECT_EQ(resultText(failed), "FAILED: no answer");
     EXPECT_EQ(resultText(retried), "collected (attempt 2)");
+    EXPECT_EQ(resultText(silenced), "collected, 12 blocks failed, stopped answering");
+    EXPECT_EQ(resultText(slow), "collected, 1 timeout");
     EXPECT_EQ(resultText(waiting("a")), "not started");
 }
 
@@ -136,6 +142,13 @@ TEST(Summary, TableWithAColumnPerFigureAndTheLogOfWhatFailed) {
               "10.0.0.2                       -     FAILED: no answer                  2     -  0.6 s  log: /out/10.0.0.2.log\n"
               "10.0.0.3 (via 127.0.0.1:1161)  -     not started                        -     -      -  -\n"
               "3 switches: 1 collected, 1 failed, 1 not started; wall time 1:05\n");
+    // The same rows for scripts; a tab inside a field would shift the columns.
+    failed.outcome.reason = "no\tanswer";
+    EXPECT_EQ(summaryTsv({collected, failed, found}),
+              "switch\tfound_by\tkind\tresult\trequests\trows\tseconds\tfile\tlog\n"
+              "127.0.0.1:1161\t\tMDS\tcollected, 3 blocks failed\t5678\t1234\t2.040\t/out/cisco_1.xml\t/out/127.0.0.1:1161.log\n"
+              "10.0.0.2\t\t\tFAILED: no answer\t2\t\t0.600\t\t/out/10.0.0.2.log\n"
+              "10.0.0.3\t127.0.0.1:1161\t\tnot started\t\t\t\t\t\n");
 }
 
 }  // namespace
