@@ -73,7 +73,9 @@ CollectionSummary summarizeCollection(const std::string& path) {
 WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet, const WorkerOutput& output,
                           bool fileExists) {
     WorkerOutcome outcome;
-    if (stoppedByFleet) {
+    // A worker asked to stop may still have finished its file just before.
+    const bool finished = exitStatus == 0 && !output.collectionFile.empty() && fileExists;
+    if (stoppedByFleet && !finished) {
         outcome.reason = "stopped (interrupted)";
         return outcome;
     }

@@ -69,6 +69,8 @@ TEST(WorkerReport, GivesTheReasonOfAFailure) {
         {"segfault", -1, SIGSEGV, false, {}, false, false, "worker crashed (SIGSEGV)"},
         {"abort", -1, SIGABRT, false, {}, false, false, "worker crashed (SIGABRT)"},
         {"stopped by the fleet", -1, SIGTERM, true, {}, false, false, "stopped (interrupted)"},
+        {"stopped by the fleet, ended with an error", 1, 0, true, silent, false, false, "stopped (interrupted)"},
+        {"finished as the fleet stopped it", 0, 0, true, written, true, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
