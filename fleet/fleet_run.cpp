@@ -271,33 +271,3 @@ int runFleet(const FleetOptions& options) {
     FleetRun fleet(options, progress);
     return fleet.run(std::move(switches));
 }
-
-void printFleetUsage(FILE* out) {
-    std::fprintf(out,
-                 "Usage: pelmora fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n"
-                 "\n"
-                 "Collects every switch of INVENTORY, each in a pelmora process of its own, N at\n"
-                 "a time (default %d), into DIR (created when missing), with one log file per\n"
-                 "switch in DIR (ADDRESS.log: the module's log, console output and SNMP figures).\n"
-                 "\n"
-                 "INVENTORY: one switch per line, ADDRESS COMMUNITY, as `pelmora collect` takes\n"
-                 "them; '#' starts a comment; a switch listed twice is collected once.\n"
-                 "\n"
-                 "  -o, --output DIR  the folder of the collection and log files\n"
-                 "  -j, --jobs N      switches collected at the same time, 1 to %d (default %d)\n"
-                 "  --discover        also collect the switches that the discovery of each listed\n"
-                 "                    switch finds (each once, with the community of the switch\n"
-                 "                    that found it)\n"
-                 "  --retry K         retry the failed switches up to K more times at the end\n"
-                 "\n"
-                 "On a terminal a live status shows the switches done, failed and running and an\n"
-                 "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
-                 "table follows (also written to DIR/fleet-summary.tsv, tab-separated). Ctrl-C\n"
-                 "stops the workers and keeps the files already complete.\n"
-                 "The global SNMP and log options (--timeout, --retries, --log-level, --module,\n"
-                 "...) are handed to the workers.\n"
-                 "\n"
-                 "Exit status: 0 every switch collected, 1 some were not, 2 usage error,\n"
-                 "130 interrupted.\n",
-                 kFleetDefaultJobs, kFleetMaxJobs, kFleetDefaultJobs);
-}

@@ -6,8 +6,10 @@
 #include <string>
 
 // Collection waits on the switches' answers, not on this machine's cores:
-// the default number of workers is fixed, not taken from the core count.
-constexpr int kFleetDefaultJobs = 8;
+// the default number of workers is fixed, not taken from the core count. A
+// worker takes about 9 MB and 0.07 ms of CPU per request (bench/fleet_bench.sh),
+// so 16 at once load no machine; more pay off when the switches are slow.
+constexpr int kFleetDefaultJobs = 16;
 constexpr int kFleetMaxJobs = 256;
 constexpr int kFleetMaxRetry = 10;
 
@@ -26,5 +28,3 @@ enum FleetExit { kFleetAllCollected = 0, kFleetSomeFailed = 1, kFleetUsage = 2, 
 // Runs the fleet; the exit status: 0 every switch collected, 1 some not,
 // 2 a usage error (bad inventory, output folder), 130 interrupted.
 int runFleet(const FleetOptions& options);
-
-void printFleetUsage(FILE* out);

@@ -36,7 +36,7 @@ void registerFleetCommand(CommandLine& commandLine) {
         "INVENTORY: one switch per line, ADDRESS COMMUNITY, as `collect` takes them; '#'\n"
         "starts a comment; a switch listed twice is collected once.\n"
         "  -o, --output DIR  folder for the collection and log files\n"
-        "  -j, --jobs N      switches collected at the same time, 1 to 256 (default 8)\n"
+        "  -j, --jobs N      switches collected at the same time, 1 to 256 (default 16)\n"
         "  --discover        also collect the switches that the discovery of each listed\n"
         "                    switch finds, each once, with the community of the switch\n"
         "                    that found it\n"

@@ -94,6 +94,7 @@ TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
         {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N"},
         {"view", "view FILE.xml [-o PAGE.html] [--json]\n", "--json"},
         {"diff", "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]\n", "--all"},
+        {"fleet", "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n", "-j, --jobs N"},
     };
     for (const Case& c : cases) {
         for (const auto& args : std::vector<std::vector<std::string>>{{c.command, "--help"},
