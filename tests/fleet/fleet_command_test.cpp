@@ -19,8 +19,11 @@
 
 namespace {
 
-// Low SNMP timeouts keep the silent switches short.
-const std::vector<std::string> kFastSnmp = {"--timeout", "0.3", "--retries", "0"};
+// Short SNMP timeouts keep the silent switches short, yet leave a loaded
+// machine (CI runs tests side by side) time to answer: a healthy switch must
+// never look silent. No retries: a relay that drops the first two datagrams
+// then fails exactly the two probes of the connection test.
+const std::vector<std::string> kFastSnmp = {"--timeout", "1.5", "--retries", "0"};
 
 // A delay per answer that makes a small switch take a second or two, like a
 // switch whose agent answers in tens of milliseconds.
