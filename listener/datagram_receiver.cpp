@@ -18,6 +18,12 @@ namespace {
 constexpr size_t kBatch = 32;
 constexpr size_t kMaxDatagram = 65536;  // the largest UDP payload fits
 constexpr size_t kControlSpace = 256;   // SO_RXQ_OVFL and the packet-info the transport turned on
+// After a read, the thread lets datagrams gather this long before it looks
+// again: a steady stream then costs one wake-up per interval instead of one
+// per datagram. The receive buffer holds what comes meanwhile many times
+// over (a millisecond of four senders at full speed is well under a
+// megabyte).
+constexpr long kGatherNanoseconds = 1000000;
 
 double monotonicSeconds() {
     timespec now{};
@@ -145,7 +151,13 @@ void DatagramReceiver::run(const ReceiverControl& control) {
             break;
         }
         if (events[1].revents != 0 && handleSignal(control)) stop = true;
-        if (events[0].revents != 0 && readWaiting() > 0) lastActivity = monotonicSeconds();
+        if (events[0].revents != 0 && readWaiting() > 0) {
+            lastActivity = monotonicSeconds();
+            if (!stop) {
+                const timespec gather{0, kGatherNanoseconds};
+                nanosleep(&gather, nullptr);
+            }
+        }
     }
     // What reached the socket before the stop is received, not lost.
     if (!woken) readWaiting();
