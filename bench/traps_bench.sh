@@ -67,7 +67,10 @@ count_of() { sed -n "s/^$1: //p" "$2" | tail -1; }
 start_listener() {
   local out=$1 n=$2 log=$1.listener
   mkdir -p "$out"
-  "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$n" --timeout 3 >"$log" 2>"$log.err" &
+  # /usr/bin/time notes the listener's processor time; the listener ends by
+  # itself (count or idle timeout).
+  /usr/bin/time -f '%U %S' -o "$log.time" \
+    "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$n" --timeout 3 >"$log" 2>"$log.err" &
   listener_pid=$!
   local tries=0
   until grep -q '^listening on ' "$log" 2>/dev/null; do
@@ -87,6 +90,7 @@ in_process() {
   sed 's/^/    /' "$work/inprocess.txt"
   inprocess_rate=$(awk '/^linkDown/ { for (i = 1; i <= NF; ++i) if ($i == "calls" && $(i+1) == "per") print $(i-1) }' \
     "$work/inprocess.txt")
+  inprocess_cpu=$(sed -n 's/^linkDown.*, \([0-9.]*\) us of CPU.*/\1/p' "$work/inprocess.txt")
   rm -rf "$work/inprocess"
 }
 
@@ -105,8 +109,10 @@ sustained() {
   records=$(count_of "records written" "$out.listener")
   [ "$received" -lt "$count" ] && idle=3
   sustained_rate=$(awk -v s="$start" -v e="$end" -v i="$idle" -v r="$received" 'BEGIN { printf "%.0f", r / (e - s - i) }')
-  printf '    end to end: %6d of %6d traps, %6d records: %8d traps per second (sender: %s)\n' \
-    "$received" "$count" "$records" "$sustained_rate" "$(cat "$work/sustained.sender")"
+  sustained_cpu=$(awk -v r="$received" '{ printf "%.1f", ($1 + $2) * 1e6 / r }' "$out.listener.time")
+  printf '    end to end: %6d of %6d traps, %6d records: %8d traps per second, %s us of CPU per trap in the listener\n' \
+    "$received" "$count" "$records" "$sustained_rate" "$sustained_cpu"
+  echo "      sender: $(cat "$work/sustained.sender")"
   rm -rf "$out"
 }
 
@@ -121,7 +127,8 @@ for round in $(seq 1 "$rounds"); do
   sustained
   ratio=$(awk -v s="$sustained_rate" -v p="$inprocess_rate" 'BEGIN { printf "%.0f", 100 * s / p }')
   ratios+=("$ratio")
-  echo "    sustained end to end = $ratio % of in process ($sustained_rate / $inprocess_rate traps per second)"
+  echo "    sustained end to end = $ratio % of in process ($sustained_rate / $inprocess_rate traps per second);" \
+    "CPU per trap $sustained_cpu us against $inprocess_cpu us"
 done
 echo "  sustained / in process per round: ${ratios[*]} (%); median $(printf '%s\n' "${ratios[@]}" | sort -n | \
   awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }') %"

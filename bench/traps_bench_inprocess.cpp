@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,13 +55,21 @@ struct Trap {
     }
 };
 
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void measure(const char* label, MDSGlobal& module, Trap& trap, long count) {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = processorSeconds();
     long ok = 0;
     for (long i = 0; i < count; ++i) ok += module.snmp_trap(&trap.pdu) ? 1 : 0;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-36s %8ld calls in %7.3f s: %9.0f calls per second (%.1f us each), %ld true\n", label, count,
-                seconds, count / seconds, seconds * 1e6 / count, ok);
+    const double processor = processorSeconds() - processorStart;
+    std::printf("%-36s %8ld calls in %7.3f s: %9.0f calls per second (%.1f us each, %.1f us of CPU), %ld true\n",
+                label, count, seconds, count / seconds, seconds * 1e6 / count, processor * 1e6 / count, ok);
 }
 
 // open(O_CREAT|O_EXCL), one write, close, rename: what a record file costs at

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,11 @@ long sendInforms(netsnmp_session* session, const netsnmp_session& settings, long
             send(next++);
             ++unanswered;
         }
+        // Answers gather for a millisecond between looks: waking for every
+        // one would take the processor from the listener, on the same
+        // machine, as often as it answers.
+        const timespec gather{0, 1000000};
+        nanosleep(&gather, nullptr);
         pollfd ready{transport->sock, POLLIN, 0};
         if (poll(&ready, 1, 100) == 1) {
             while (true) {
