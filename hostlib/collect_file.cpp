@@ -15,8 +15,8 @@
 // relative to it (only the file's own name is looked up), the text is
 // formatted into a buffer of this object and written with one write for a
 // small file (a large one is written whenever 32 KB have gathered, so memory
-// does not grow with the file), and the pid and time-stamp parts of the name
-// are not formatted again for every file.
+// does not grow with the file), and the time-stamp and pid part of the name
+// is formatted once per second, not for every file.
 #include "hostapi/collect_file.h"
 #include "hostlib/collect_file_outcomes.h"
 
@@ -55,20 +55,24 @@ void appendFileNamePart(std::string& name, const char* text, const char* fallbac
     }
 }
 
-// "_<UTC yyyymmddThhmmssZ>_<pid>-": formatted once per second.
+// "_<UTC yyyymmddThhmmssZ>_<pid>-": formatted again only when the second or
+// the process (after a fork) changed.
 std::string stampAndPid() {
     thread_local std::time_t cachedSecond = -1;
+    thread_local pid_t cachedPid = -1;
     thread_local std::string cached;
     const std::time_t now = std::time(nullptr);
-    if (now != cachedSecond) {
+    const pid_t pid = getpid();
+    if (now != cachedSecond || pid != cachedPid) {
         std::tm utc{};
         gmtime_r(&now, &utc);
         char text[64];
         const size_t length = std::strftime(text, sizeof text, "_%Y%m%dT%H%M%SZ_", &utc);
         cached.assign(text, length);
-        cached += std::to_string(getpid());
+        cached += std::to_string(pid);
         cached += '-';
         cachedSecond = now;
+        cachedPid = pid;
     }
     return cached;
 }
