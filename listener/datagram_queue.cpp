@@ -2,12 +2,14 @@
 
 #include <utility>
 
-size_t DatagramQueue::push(std::vector<Datagram>& batch) {
+size_t DatagramQueue::push(std::vector<Datagram>& batch, std::vector<uint8_t>* accepted) {
     size_t dropped = 0;
     bool added = false;
+    if (accepted != nullptr) accepted->assign(batch.size(), 0);
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        for (Datagram& datagram : batch) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            Datagram& datagram = batch[i];
             const size_t bytes = footprint(datagram);
             if (_closed || _bytes + bytes > _capacity) {
                 ++dropped;
@@ -15,6 +17,7 @@ size_t DatagramQueue::push(std::vector<Datagram>& batch) {
             }
             _bytes += bytes;
             _items.push_back(std::move(datagram));
+            if (accepted != nullptr) (*accepted)[i] = 1;
             added = true;
         }
     }

@@ -20,6 +20,7 @@ struct Datagram {
     sockaddr_storage source{};
     socklen_t sourceLength = 0;
     timespec arrival{};  // CLOCK_REALTIME when the receiver read it
+    bool answered = false;  // an inform the receiver answered once it was queued
 };
 
 class DatagramQueue {
@@ -32,7 +33,8 @@ public:
 
     // Appends what fits of `batch`, in order, and clears it; returns how many
     // did not fit (they are dropped). Once closed, everything is refused.
-    size_t push(std::vector<Datagram>& batch);
+    // `accepted`, when given, gets one flag per datagram of the batch.
+    size_t push(std::vector<Datagram>& batch, std::vector<uint8_t>* accepted = nullptr);
 
     // Moves every queued datagram into `out` (emptied first), waiting until
     // there is one or the queue is closed. False when closed and empty. The

@@ -139,7 +139,8 @@ private:
             ++_counts.unparsable;
             return;
         }
-        if (_mapping.isInform()) acknowledgeInform(_session, *_mapping.parsed());
+        // Informs the receiving thread could not answer itself.
+        if (_mapping.isInform() && !datagram.answered) acknowledgeInform(_session, *_mapping.parsed());
         ++_counts.traps;
         // The module answers true whether or not it wrote a record; the
         // collection-file counts tell a written record from a failed one.

@@ -1,7 +1,9 @@
 // The trap listener: one thread reads datagrams from the socket and queues
-// them; the calling thread converts them one at a time, maps each to a
-// TrapPdu and hands it to the module's SnmpTrap (the module is never called
-// from two threads). Informs are acknowledged before the module sees them.
+// them (answering SNMPv2c informs once they are queued); the calling thread
+// converts them one at a time, maps each to a TrapPdu and hands it to the
+// module's SnmpTrap (the module is never called from two threads). An inform
+// the receiving thread could not answer is answered before the module sees
+// it.
 #pragma once
 
 #include "hostapi/module_api.h"

@@ -1,5 +1,6 @@
 // The listener's parts in process: the byte-bounded queue, the size option,
-// and the mapping of a datagram buffer to a TrapPdu.
+// the mapping of a datagram buffer to a TrapPdu, and the inform test of the
+// receiving thread.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "listener/datagram_queue.h"
+#include "listener/inform_answer.h"
 #include "listener/listener_options.h"
 #include "listener/trap_pdu_mapping.h"
 
@@ -153,6 +155,40 @@ TEST(TrapPduMappingTest, RefusesWhatIsNoUsableNotification) {
         ASSERT_TRUE(mapDatagram(coldStart.data(), coldStart.size(), reinterpret_cast<const sockaddr*>(&source),
                                 sizeof source, mapping));
         EXPECT_EQ(mapping.pdu().timeStamp, 1u);
+    }
+}
+
+// snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1: the PDU tag
+// (0xa6) lies at offset 13, its error-status value at 23.
+const char* const kColdStartInform =
+    "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
+    "010603010104010006092b0601060301010501";
+
+TEST(InformAnswerTest, FindsTheTagOfPlainV2cInformsOnly) {
+    const std::vector<uint8_t> inform = fromHex(kColdStartInform);
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = inform;
+        bytes[at] = value;
+        return bytes;
+    };
+    const struct {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        size_t tagAt;
+    } cases[] = {
+        {"inform", inform, 13},
+        {"trap", fromHex(kColdStart), 0},
+        {"error-status 1", changed(23, 1), 0},
+        {"error-index 2", changed(26, 2), 0},
+        {"version 1 (SNMPv1)", changed(4, 0), 0},
+        {"community is no OCTET STRING", changed(5, 0x02), 0},
+        {"cut short", std::vector<uint8_t>(inform.begin(), inform.begin() + 20), 0},
+        {"length beyond the datagram", changed(1, 0x7f), 0},
+        {"empty", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(v2cInformTagOffset(c.bytes.data(), c.bytes.size()), c.tagAt);
     }
 }
 

@@ -666,4 +666,51 @@ TEST(TrapListenerRecordsTest, RecordThatCannotBeWrittenIsCountedAsSuch) {
     std::filesystem::remove_all(folder);
 }
 
+// An inform is answered with its own request id, bindings and zero error
+// fields: by the receiving thread when its error fields are zero, through
+// net-snmp after parsing when they are not. Both become records.
+TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
+    // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1 (tag at 13,
+    // error-status at 23)
+    const std::string hex =
+        "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
+        "010603010104010006092b0601060301010501";
+    std::string inform;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) inform += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    std::string expected = inform;
+    expected[13] = static_cast<char>(0xa2);
+
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const char errorStatus : {'\0', '\1'}) {
+        SCOPED_TRACE("error-status " + std::to_string(errorStatus));
+        std::string sent = inform;
+        sent[23] = errorStatus;
+        ASSERT_EQ(sendto(fd, sent.data(), sent.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(sent.size()));
+        pollfd ready{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, kLineWaitMs), 1) << "no answer";
+        char answer[512];
+        const ssize_t n = recv(fd, answer, sizeof answer, 0);
+        EXPECT_EQ(std::string(answer, n > 0 ? static_cast<size_t>(n) : 0), expected);
+        const std::optional<std::string> line = listener.readLine();
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->rfind("trap .1.3.6.1.6.3.1.1.5.1: " + output.path() + "/cisco_", 0), 0u) << *line;
+    }
+    close(fd);
+    int status = -1;
+    std::string printed;
+    for (const std::string& line : listener.stop(SIGTERM, status)) printed += line + "\n";
+    EXPECT_EQ(printed, counts(2, 2, 0, 0));
+}
+
 }  // namespace
