@@ -62,13 +62,13 @@ DatagramReceiver::DatagramReceiver(int socket, DatagramQueue& queue, ListenerCou
     _batch.reserve(kBatch);
 }
 
-void DatagramReceiver::answerInform(size_t slot, size_t length, size_t tagAt) {
+void DatagramReceiver::answerInform(size_t slot, socklen_t sourceLength, size_t length, size_t tagAt) {
     uint8_t* bytes = _buffers.data() + slot * kMaxDatagram;
     bytes[tagAt] = kResponseTag;
     iovec vector{bytes, length};
     msghdr message{};
     message.msg_name = &_sources[slot];
-    message.msg_namelen = _sources[slot].ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    message.msg_namelen = sourceLength;
     message.msg_iov = &vector;
     message.msg_iovlen = 1;
     // From the address the inform was sent to, as the sender expects.
@@ -143,7 +143,9 @@ size_t DatagramReceiver::readWaiting() {
         const size_t dropped = _queue.push(_batch, &_accepted);
         if (dropped > 0) _counts.droppedByListener += dropped;
         for (int i = 0; i < received; ++i) {
-            if (_accepted[i] && _informTags[i] != 0) answerInform(static_cast<size_t>(i), messages[i].msg_len, _informTags[i]);
+            if (_accepted[i] && _informTags[i] != 0) {
+                answerInform(static_cast<size_t>(i), messages[i].msg_hdr.msg_namelen, messages[i].msg_len, _informTags[i]);
+            }
         }
         total += static_cast<size_t>(received);
         if (static_cast<size_t>(received) < kBatch) break;

@@ -52,7 +52,7 @@ public:
 private:
     // Sends the Response to the SNMPv2c inform read into batch slot `slot`,
     // made in place in its receive buffer (listener/inform_answer.h).
-    void answerInform(size_t slot, size_t length, size_t tagAt);
+    void answerInform(size_t slot, socklen_t sourceLength, size_t length, size_t tagAt);
 
     // One signal from the signalfd: true when it asks to stop.
     bool handleSignal(const ReceiverControl& control);
