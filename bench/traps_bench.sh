@@ -7,10 +7,12 @@
 #    (traps_bench_inprocess).
 # 2. End to end, sustained: `pelmora traps` (default settings) listens on
 #    127.0.0.1 (a free port) and writes one record per linkDown trap;
-#    traps_bench_sender sends SNMPv2c informs with a window of
-#    unacknowledged ones, so nothing is lost and the rate is what the
-#    listener sustains: traps / time from the first send to the listener's
-#    stop after the last one. 1 and 2 run in turns (BENCH_ROUNDS) and each
+#    traps_bench_sender sends SNMPv2c informs with a window of unanswered
+#    ones (the listener answers an inform once it is queued, and leaves one
+#    it had to drop unanswered, so the sender sends it again): nothing is
+#    lost, and the rate is what the listener sustains end to end: traps /
+#    time from the first send to the listener's stop after converting the
+#    last one. 1 and 2 run in turns (BENCH_ROUNDS) and each
 #    sustained rate is shown as a share of the in-process rate just before.
 # 3. Bursts: 20,000 and 100,000 plain SNMPv2c traps sent as fast as 4
 #    parallel sender processes can; the listener's counts: received, dropped
