@@ -39,6 +39,7 @@ bursts=${BENCH_BURSTS:-20000 100000}
 senders=${BENCH_SENDERS:-4}
 window=${BENCH_WINDOW:-256}
 rounds=${BENCH_ROUNDS:-3}
+idle_stop=10
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -64,15 +65,16 @@ trap cleanup EXIT
 now() { date +%s.%N; }
 count_of() { sed -n "s/^$1: //p" "$2" | tail -1; }
 
-# Starts the listener writing into $1, stopping at $2 traps or after 3 s
-# without a datagram; sets listener_pid and address.
+# Starts the listener writing into $1, stopping at $2 traps or after $idle_stop
+# s without a datagram (long enough for a sender that starts slowly on a
+# busy machine); sets listener_pid and address.
 start_listener() {
   local out=$1 n=$2 log=$1.listener
   mkdir -p "$out"
   # /usr/bin/time notes the listener's processor time; the listener ends by
   # itself (count or idle timeout).
   /usr/bin/time -f '%U %S' -o "$log.time" \
-    "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$n" --timeout 3 >"$log" 2>"$log.err" &
+    "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$n" --timeout "$idle_stop" >"$log" 2>"$log.err" &
   listener_pid=$!
   local tries=0
   until grep -q '^listening on ' "$log" 2>/dev/null; do
@@ -109,7 +111,7 @@ sustained() {
   local received records idle=0
   received=$(count_of "traps received" "$out.listener")
   records=$(count_of "records written" "$out.listener")
-  [ "$received" -lt "$count" ] && idle=3
+  [ "$received" -lt "$count" ] && idle=$idle_stop
   sustained_rate=$(awk -v s="$start" -v e="$end" -v i="$idle" -v r="$received" 'BEGIN { printf "%.0f", r / (e - s - i) }')
   sustained_cpu=$(awk -v r="$received" '{ printf "%.1f", ($1 + $2) * 1e6 / r }' "$out.listener.time")
   printf '    end to end: %6d of %6d traps, %6d records: %8d traps per second, %s us of CPU per trap in the listener\n' \
@@ -160,7 +162,7 @@ for burst in $bursts; do
   received=$(count_of "datagrams received" "$log")
   records=$(count_of "records written" "$log")
   idle=0
-  [ "$(count_of "traps received" "$log")" -lt "$burst" ] && idle=3
+  [ "$(count_of "traps received" "$log")" -lt "$burst" ] && idle=$idle_stop
   files=$(find "$out" -maxdepth 1 -name 'cisco_*.xml' | wc -l)
   awk -v b="$burst" -v s="$sent" -v r="$received" -v k="$(count_of "datagrams dropped by the kernel" "$log")" \
     -v l="$(count_of "datagrams dropped by the listener" "$log")" -v w="$records" -v f="$files" \

@@ -141,6 +141,7 @@ long sendInforms(netsnmp_session* session, const netsnmp_session& settings, long
     };
     long next = 0;
     long answered = 0;
+    double lastAnswer = 0;  // a listener that answers nothing for 10 s is gone: the rest fail
     long unanswered = 0;  // in flight now
     failedCount = 0;
     netsnmp_session parseSettings = settings;
@@ -168,6 +169,7 @@ long sendInforms(netsnmp_session* session, const netsnmp_session& settings, long
                         pending[static_cast<size_t>(index)].answered = true;
                         ++answered;
                         --unanswered;
+                        lastAnswer = secondsSince(start);
                     }
                 }
                 snmp_free_pdu(answer);
@@ -175,6 +177,10 @@ long sendInforms(netsnmp_session* session, const netsnmp_session& settings, long
         }
         // The oldest unanswered ones: sent again, or given up.
         const double now = secondsSince(start);
+        if (now - lastAnswer > 10.0) {
+            failedCount = count - answered;
+            break;
+        }
         while (!inFlight.empty()) {
             const long index = inFlight.front();
             Pending& entry = pending[static_cast<size_t>(index)];
