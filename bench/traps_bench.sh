@@ -1,39 +1,57 @@
 #!/usr/bin/env bash
 # Trap benchmark (prints figures; not a pass/fail test).
 #
-# 1. End to end: `pelmora traps` listens on 127.0.0.1 (a free port) and
-#    writes one record per linkDown trap; traps_bench_sender, one process on
-#    net-snmp's library, sends them
-#      a) as SNMPv2c informs with a window of unacknowledged ones, so nothing
-#         is lost and the rate is what the listener sustains;
-#      b) as plain SNMPv2c traps in one burst (UDP: what the socket buffer
-#         cannot hold is dropped; the figure shows how many arrived).
-#    Traps per second = traps handed to the module / time from the first send
-#    to the listener's stop.
-# 2. In process: MDSGlobal::snmp_trap calls per second (traps_bench_inprocess)
-#    with real collection files, for a known trap, the catalogue's last row
-#    and an unknown OID.
+# 1. In process, in one folder: bare files of a record's size created,
+#    written and renamed (the limit a record file cannot beat), then
+#    MDSGlobal::snmp_trap calls per second with real record files
+#    (traps_bench_inprocess).
+# 2. End to end, sustained: `pelmora traps` (default settings) listens on
+#    127.0.0.1 (a free port) and writes one record per linkDown trap;
+#    traps_bench_sender sends SNMPv2c informs with a window of unanswered
+#    ones (the listener answers an inform once it is queued, and leaves one
+#    it had to drop unanswered, so the sender sends it again): nothing is
+#    lost, and the rate is what the listener sustains end to end: traps /
+#    time from the first send to the listener's stop after converting the
+#    last one. 1 and 2 run in turns (BENCH_ROUNDS) and each
+#    sustained rate is shown as a share of the in-process rate just before.
+# 3. Bursts: 20,000 and 100,000 plain SNMPv2c traps sent as fast as 4
+#    parallel sender processes can; the listener's counts: received, dropped
+#    by the kernel, dropped by the listener, records written (and the files
+#    in the folder).
 #
 #   bash bench/traps_bench.sh
 #
 # Environment:
 #   PELMORA_BUILD_DIR  build directory (default: build); the targets are built
-#   BENCH_TRAPS        traps per run (default 20000)
-#   BENCH_WINDOW       informs in flight (default 64)
+#   BENCH_TRAPS        traps of the in-process and sustained runs (default 20000)
+#   BENCH_BURSTS       burst sizes (default "20000 100000")
+#   BENCH_SENDERS      parallel senders of a burst (default 4)
+#   BENCH_WINDOW       informs in flight (default 256)
+#   BENCH_ROUNDS       rounds of in-process + sustained runs (default 3)
+#   BENCH_DIR          folder for the work files (default: a new one in /tmp)
 #   BENCH_KEEP=1       keep the work directory
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo=$PWD
 build=${PELMORA_BUILD_DIR:-build}
 count=${BENCH_TRAPS:-20000}
-window=${BENCH_WINDOW:-64}
+bursts=${BENCH_BURSTS:-20000 100000}
+senders=${BENCH_SENDERS:-4}
+window=${BENCH_WINDOW:-256}
+rounds=${BENCH_ROUNDS:-3}
+idle_stop=10
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 ninja -C "$build" -j2 pelmora traps_bench_sender traps_bench_inprocess >/dev/null
 
-work=$(mktemp -d /tmp/pelmora-traps-bench-XXXXXX)
+if [ -n "${BENCH_DIR:-}" ]; then
+  mkdir -p "$BENCH_DIR"
+  work=$(mktemp -d "$BENCH_DIR/pelmora-traps-bench-XXXXXX")
+else
+  work=$(mktemp -d /tmp/pelmora-traps-bench-XXXXXX)
+fi
 listener_pid=
 cleanup() {
   if [ -n "$listener_pid" ] && kill -0 "$listener_pid" 2>/dev/null; then
@@ -45,16 +63,18 @@ cleanup() {
 trap cleanup EXIT
 
 now() { date +%s.%N; }
+count_of() { sed -n "s/^$1: //p" "$2" | tail -1; }
 
-# Runs one end-to-end pass; $1 label, $2 sender mode, $3 window (informs).
-end_to_end() {
-  local label=$1 mode=$2 win=${3:-}
-  local out="$work/$mode" log="$work/$mode.listener"
+# Starts the listener writing into $1, stopping at $2 traps or after $idle_stop
+# s without a datagram (long enough for a sender that starts slowly on a
+# busy machine); sets listener_pid and address.
+start_listener() {
+  local out=$1 n=$2 log=$1.listener
   mkdir -p "$out"
-  # --count ends the run when every trap arrived; --timeout ends it 2 s after
-  # the last datagram when some were lost.
-  "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$count" --timeout 2 \
-    >"$log" 2>"$log.err" &
+  # /usr/bin/time notes the listener's processor time; the listener ends by
+  # itself (count or idle timeout).
+  /usr/bin/time -f '%U %S' -o "$log.time" \
+    "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$out" --count "$n" --timeout "$idle_stop" >"$log" 2>"$log.err" &
   listener_pid=$!
   local tries=0
   until grep -q '^listening on ' "$log" 2>/dev/null; do
@@ -64,30 +84,89 @@ end_to_end() {
     fi
     sleep 0.05
   done
-  local address
   address=$(sed -n 's/^listening on //p' "$log")
+}
+
+# One in-process run; prints its lines and sets inprocess_rate (linkDown).
+in_process() {
+  mkdir -p "$work/inprocess"
+  PELMORA_COLLECT_DIR="$work/inprocess" "$build/bench/traps_bench_inprocess" "$count" >"$work/inprocess.txt"
+  sed 's/^/    /' "$work/inprocess.txt"
+  inprocess_rate=$(awk '/^linkDown/ { for (i = 1; i <= NF; ++i) if ($i == "calls" && $(i+1) == "per") print $(i-1) }' \
+    "$work/inprocess.txt")
+  inprocess_cpu=$(sed -n 's/^linkDown.*, \([0-9.]*\) us of CPU.*/\1/p' "$work/inprocess.txt")
+  rm -rf "$work/inprocess"
+}
+
+# One sustained end-to-end run; prints its line and sets sustained_rate.
+sustained() {
+  local out="$work/sustained"
+  start_listener "$out" "$count"
   local start end
   start=$(now)
-  "$build/bench/traps_bench_sender" "$address" "$count" "$mode" $win >"$work/$mode.sender" || true
+  "$build/bench/traps_bench_sender" "$address" "$count" inform "$window" >"$work/sustained.sender" || true
   wait "$listener_pid" || true
   end=$(now)
   listener_pid=
   local received records idle=0
-  received=$(sed -n 's/^traps received: //p' "$log")
-  records=$(sed -n 's/^records written: //p' "$log")
-  # A run that lost traps ended on the idle timeout: leave those 2 s out.
-  [ "$received" -lt "$count" ] && idle=2
-  awk -v l="$label" -v s="$start" -v e="$end" -v i="$idle" -v r="$received" -v w="$records" -v n="$count" \
-    'BEGIN { t = e - s - i; printf "%-34s %6d of %6d traps arrived, %6d records, %7.3f s: %8.0f traps per second\n", l, r, n, w, t, r / t }'
-  echo "    sender: $(cat "$work/$mode.sender")"
+  received=$(count_of "traps received" "$out.listener")
+  records=$(count_of "records written" "$out.listener")
+  [ "$received" -lt "$count" ] && idle=$idle_stop
+  sustained_rate=$(awk -v s="$start" -v e="$end" -v i="$idle" -v r="$received" 'BEGIN { printf "%.0f", r / (e - s - i) }')
+  sustained_cpu=$(awk -v r="$received" '{ printf "%.1f", ($1 + $2) * 1e6 / r }' "$out.listener.time")
+  printf '    end to end: %6d of %6d traps, %6d records: %8d traps per second, %s us of CPU per trap in the listener\n' \
+    "$received" "$count" "$records" "$sustained_rate" "$sustained_cpu"
+  echo "      sender: $(cat "$work/sustained.sender")"
   rm -rf "$out"
 }
 
-echo "== End to end: snmptrap-style sender -> pelmora traps -> one record file per trap ($count traps)"
-end_to_end "informs, window $window" inform "$window"
-end_to_end "traps, one burst" trap
+# The machine is shared: the two rates are measured in turns, and each
+# sustained rate is compared with the in-process rate measured just before.
+echo "== In process (one folder; folder $work) and end to end, sustained (informs, window $window -> pelmora traps"
+echo "   -> one record file per trap), $count traps each, $rounds rounds"
+ratios=()
+for round in $(seq 1 "$rounds"); do
+  echo "  round $round"
+  in_process
+  sustained
+  ratio=$(awk -v s="$sustained_rate" -v p="$inprocess_rate" 'BEGIN { printf "%.0f", 100 * s / p }')
+  ratios+=("$ratio")
+  echo "    sustained end to end = $ratio % of in process ($sustained_rate / $inprocess_rate traps per second);" \
+    "CPU per trap $sustained_cpu us against $inprocess_cpu us"
+done
+echo "  sustained / in process per round: ${ratios[*]} (%); median $(printf '%s\n' "${ratios[@]}" | sort -n | \
+  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }') %"
 
 echo
-echo "== In process: MDSGlobal::snmp_trap"
-mkdir -p "$work/inprocess"
-PELMORA_COLLECT_DIR="$work/inprocess" "$build/bench/traps_bench_inprocess" "$count"
+echo "== Bursts: plain v2c traps from $senders parallel senders, as fast as they can; listener defaults"
+printf '%8s %8s %9s %14s %16s %9s %7s %9s %s\n' traps sent received "kernel drops" "listener drops" records files seconds \
+  "records/s"
+for burst in $bursts; do
+  out="$work/burst-$burst"
+  start_listener "$out" "$burst"
+  per=$((burst / senders))
+  start=$(now)
+  pids=()
+  for i in $(seq 1 "$senders"); do
+    n=$per
+    [ "$i" -eq "$senders" ] && n=$((burst - per * (senders - 1)))
+    "$build/bench/traps_bench_sender" "$address" "$n" trap >"$out.sender$i" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  wait "$listener_pid" || true
+  end=$(now)
+  listener_pid=
+  sent=$(cat "$out".sender* | sed -n 's/^sent \([0-9]*\) traps.*/\1/p' | awk '{ s += $1 } END { print s }')
+  log="$out.listener"
+  received=$(count_of "datagrams received" "$log")
+  records=$(count_of "records written" "$log")
+  idle=0
+  [ "$(count_of "traps received" "$log")" -lt "$burst" ] && idle=$idle_stop
+  files=$(find "$out" -maxdepth 1 -name 'cisco_*.xml' | wc -l)
+  awk -v b="$burst" -v s="$sent" -v r="$received" -v k="$(count_of "datagrams dropped by the kernel" "$log")" \
+    -v l="$(count_of "datagrams dropped by the listener" "$log")" -v w="$records" -v f="$files" \
+    -v t0="$start" -v t1="$end" -v i="$idle" \
+    'BEGIN { t = t1 - t0 - i; printf "%8d %8d %9d %14d %16d %9d %7d %9.3f %9.0f\n", b, s, r, k, l, w, f, t, w / t }'
+  rm -rf "$out"
+done

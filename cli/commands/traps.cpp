@@ -1,7 +1,7 @@
 // `pelmora traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS]
-// [-v]`: the trap listener's options; the listener itself is in
-// cli/trap_listener.cpp. Its --timeout is the idle timeout and, after
-// `traps`, wins over the global SNMP --timeout.
+// [-v] [--queue-size SIZE] [--receive-buffer SIZE]`: the trap listener's
+// options; the listener itself is in listener/. Its --timeout is the idle
+// timeout and, after `traps`, wins over the global SNMP --timeout.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,8 @@
 
 #include "cli/commands/command_table.h"
 #include "cli/options.h"
-#include "cli/trap_listener.h"
+#include "listener/listener_options.h"
+#include "listener/trap_listener.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct TrapsArguments {
     ListenerOptions options;
     std::string count;
     std::string idleTimeout;
+    std::string queueSize;
+    std::string receiveBuffer;
 };
 
 }  // namespace
@@ -41,7 +44,9 @@ void registerTrapsCommand(CommandLine& commandLine) {
     Command command;
     command.name = "traps";
     command.listEntry = "  traps [LISTENER OPTIONS]          receive SNMP traps and write trap records\n";
-    command.synopsis = "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]";
+    command.synopsis =
+        "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n"
+        "      [--queue-size SIZE] [--receive-buffer SIZE]";
     command.help =
         "  Receives SNMPv1/v2c traps and informs (informs are acknowledged) and hands\n"
         "  each to the module, which writes a trap record for every known trap.\n"
@@ -53,17 +58,32 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "  --timeout SECONDS   stop after SECONDS without a datagram (fractions allowed)\n"
         "  -v, --verbose       one line per trap (its OID and the record written) and\n"
         "                      net-snmp's messages about datagrams it cannot parse\n"
-        "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it; on stop it\n"
-        "  prints the traps received, records written, unknown traps and datagrams that\n"
-        "  were not a usable SNMPv1/v2c notification.\n";
+        "  --queue-size SIZE   datagrams received but not yet converted may hold SIZE\n"
+        "                      bytes (default 256M; K, M, G: powers of 1024); beyond it\n"
+        "                      new datagrams are dropped and counted\n"
+        "  --receive-buffer SIZE\n"
+        "                      socket receive buffer asked of the kernel (default 64M);\n"
+        "                      the size obtained is shown when it is smaller\n"
+        "  One thread receives, another converts, so a burst waits in the queue instead\n"
+        "  of overflowing the socket; SNMPv2c informs are answered once queued.\n"
+        "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it: what was\n"
+        "  received is converted first (a second signal stops at once). On stop, and on\n"
+        "  SIGUSR1 while running, it prints the traps received, records written, unknown\n"
+        "  traps, records that could not be written, datagrams that were not a usable\n"
+        "  SNMPv1/v2c notification, datagrams received, dropped by the listener (queue\n"
+        "  full) and by the kernel (receive buffer full), and those not yet converted.\n";
     command.helpInOverview = true;
     command.prepare = [arguments](std::string&) {
         // The texts passed their checks while parsing.
         if (!arguments->count.empty()) parseCount(arguments->count, arguments->options.count);
         if (!arguments->idleTimeout.empty()) parseSeconds(arguments->idleTimeout, arguments->options.idleTimeout);
+        if (!arguments->queueSize.empty()) parseByteSize(arguments->queueSize, arguments->options.queueBytes);
+        if (!arguments->receiveBuffer.empty()) {
+            parseByteSize(arguments->receiveBuffer, arguments->options.receiveBufferBytes);
+        }
         return true;
     };
-    command.run = [arguments](const Module& module) { return runTrapListener(module, arguments->options); };
+    command.run = [arguments](const Module& module) { return runTrapListener(module.SnmpTrap, arguments->options); };
 
     CLI::App& sub = commandLine.addCommand(std::move(command));
     ListenerOptions& options = arguments->options;
@@ -85,4 +105,18 @@ void registerTrapsCommand(CommandLine& commandLine) {
             },
             "--timeout needs a number of seconds above 0, e.g. 0.5 or 3"));
     sub.add_flag("-v,--verbose", options.verbose);
+    sub.add_option("--queue-size", arguments->queueSize)
+        ->check(usageCheck(
+            [](const std::string& text) {
+                size_t bytes = 0;
+                return parseByteSize(text, bytes);
+            },
+            "--queue-size needs a size above 0, e.g. 65536, 64K, 256M or 1G"));
+    sub.add_option("--receive-buffer", arguments->receiveBuffer)
+        ->check(usageCheck(
+            [](const std::string& text) {
+                size_t bytes = 0;
+                return parseByteSize(text, bytes);
+            },
+            "--receive-buffer needs a size above 0, e.g. 4M or 64M"));
 }

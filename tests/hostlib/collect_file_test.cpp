@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <string>
 
 #include "hostapi/collect_file.h"
+#include "hostlib/collect_file_outcomes.h"
 #include "hostlib_test_util.h"
 
 namespace {
@@ -166,6 +168,46 @@ TEST(CollectFileTest, FullFileSystemFailsTheCloseAndLeavesNothing) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "closeCollect must report the failed write";
         EXPECT_TRUE(dir.entries().empty()) << "no partial file";
     }
+}
+
+// The folder is held open between files: one removed and made again under
+// the same name takes the next file, a relative one follows the working
+// directory, and every close is counted as kept or failed.
+TEST(CollectFileTest, FolderChangesAreFollowedAndOutcomesCounted) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/records";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ScopedEnv env("PELMORA_COLLECT_DIR", folder.c_str());
+    const CollectFileOutcomes start = collectFileOutcomes();
+    auto keep = [] {
+        CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+        file.printCollect("text");
+        return file.closeCollect();
+    };
+    EXPECT_TRUE(keep());
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(keep()) << "the folder is gone";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_TRUE(keep()) << "the folder made again";
+    EXPECT_EQ(std::filesystem::path(CollectFile::lastClosedPath()).parent_path(), folder);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    {
+        CollectFile discarded("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+        EXPECT_TRUE(discarded.discardCollect());
+    }
+    const CollectFileOutcomes end = collectFileOutcomes();
+    EXPECT_EQ(end.kept - start.kept, 2u);
+    EXPECT_EQ(end.failed - start.failed, 1u) << "a discarded file is no failure";
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ScopedEnv relative("PELMORA_COLLECT_DIR", "records");
+    const bool kept = keep();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(std::string(CollectFile::lastClosedPath()).rfind("records/cisco_", 0), 0u) << CollectFile::lastClosedPath();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(PelmoraHelp, OverviewListsEveryCommand) {
                               "\n  --snmp-version 1|2c  ", "\ntraps [--listen ADDRESS]"}) {
         EXPECT_NE(run.out.find(entry), std::string::npos) << entry;
     }
-    EXPECT_NE(run.out.find("were not a usable SNMPv1/v2c notification.\n"), std::string::npos);
+    EXPECT_NE(run.out.find("and those not yet converted.\n"), std::string::npos);
 }
 
 TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {

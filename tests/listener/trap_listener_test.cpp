@@ -1,6 +1,8 @@
 // End to end: the built `pelmora traps` listener on a loopback port, real
 // traps and informs from net-snmp's snmptrap / snmpinform, and the trap
-// records it leaves, compared byte for byte.
+// records it leaves, compared byte for byte; bursts of raw datagrams against
+// a small queue or a small receive buffer, every datagram accounted for; a
+// record that cannot be written, counted as such.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,11 +11,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -79,9 +84,10 @@ public:
         if (_out >= 0) close(_out);
     }
 
-    // Starts `pelmora traps` on a free port of a loopback address (listen is
-    // e.g. "udp:127.0.0.1:0") writing into dir.
-    bool start(const std::string& listen, const std::string& dir, const std::string& stderrPath) {
+    // Starts `pelmora traps -v` on a free port of a loopback address (listen
+    // is e.g. "udp:127.0.0.1:0") writing into dir, with further options.
+    bool start(const std::string& listen, const std::string& dir, const std::string& stderrPath,
+               const std::vector<std::string>& options = {}) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return false;
         _pid = fork();
@@ -92,8 +98,12 @@ public:
             if (err >= 0) dup2(err, STDERR_FILENO);
             close(pipeFds[0]);
             close(pipeFds[1]);
-            execl(kPelmora, kPelmora, "traps", "--listen", listen.c_str(), "-o", dir.c_str(), "--timeout",
-                  "120", "-v", static_cast<char*>(nullptr));
+            std::vector<std::string> argv = {kPelmora, "traps", "--listen", listen, "-o", dir, "--timeout", "120", "-v"};
+            argv.insert(argv.end(), options.begin(), options.end());
+            std::vector<char*> args;
+            for (std::string& arg : argv) args.push_back(arg.data());
+            args.push_back(nullptr);
+            execv(kPelmora, args.data());
             _exit(127);
         }
         close(pipeFds[1]);
@@ -109,6 +119,7 @@ public:
     // The address it listens on, as a net-snmp transport address.
     const std::string& address() const { return _address; }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
 
     // The next line of standard output; none at its end or when none comes.
     std::optional<std::string> readLine() {
@@ -175,7 +186,7 @@ struct ListenerCase {
     const char* label;
     std::vector<Send> sends;
     std::vector<std::optional<ExpectedRecord>> records;  // one per notification, in order
-    std::string counts;  // the four lines printed on stop
+    std::string counts;  // the lines printed on stop
     std::string listen = "udp:127.0.0.1:0";
     int stopSignal = SIGTERM;
 };
@@ -201,10 +212,15 @@ ExpectedRecord recordOf(const char* trapName, const char* community = "public") 
     return record;
 }
 
-std::string counts(int received, int records, int unknown, int unparsable) {
+// The counts printed on stop when nothing was dropped and every record could
+// be written.
+std::string counts(int received, int records, int unknown, int unparsable, int notWritten = 0) {
     return "traps received: " + std::to_string(received) + "\nrecords written: " + std::to_string(records) +
-           "\nunknown traps: " + std::to_string(unknown) + "\nunparsable datagrams: " + std::to_string(unparsable) +
-           "\n";
+           "\nunknown traps: " + std::to_string(unknown) + "\nrecords not written: " + std::to_string(notWritten) +
+           "\nunparsable datagrams: " + std::to_string(unparsable) +
+           "\ndatagrams received: " + std::to_string(received + unparsable) +
+           "\ndatagrams dropped by the listener: 0\ndatagrams dropped by the kernel: 0"
+           "\ndatagrams not yet converted: 0\n";
 }
 
 std::vector<std::string> v2c(const std::string& upTime, const std::string& trapOid,
@@ -506,6 +522,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{{"--count", "0"}, 2}, UsageCase{{"--count", "x"}, 2},
                       UsageCase{{"--timeout", "-1"}, 2}, UsageCase{{"--timeout"}, 2},
                       UsageCase{{"--bogus"}, 2}, UsageCase{{"--listen", ""}, 2},
+                      UsageCase{{"--queue-size", "0"}, 2}, UsageCase{{"--queue-size", "12Q"}, 2},
+                      UsageCase{{"--receive-buffer", "-4K"}, 2}, UsageCase{{"--receive-buffer"}, 2},
                       UsageCase{{"--listen", "udp:127.0.0.1:0", "-o", "/nonexistent/folder"}, 1}));
 
 TEST(TrapListenerOptionsTest, PortInUseIsAFailure) {
@@ -520,6 +538,179 @@ TEST(TrapListenerOptionsTest, PortInUseIsAFailure) {
     const std::string taken = "udp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     EXPECT_EQ(runCommand({kPelmora, "traps", "--listen", taken, "--timeout", "1"}), 1);
     close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// Nothing lost unseen
+
+// The counts printed by the listener ("name: number" lines), by name.
+std::map<std::string, long> countsOf(const std::vector<std::string>& lines) {
+    std::map<std::string, long> values;
+    for (const std::string& line : lines) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.rfind("trap ", 0) == 0) continue;
+        values[line.substr(0, colon)] = std::atol(line.c_str() + colon + 2);
+    }
+    return values;
+}
+
+// A v2c coldStart trap as net-snmp's snmptrap sends it: community "public",
+// sysUpTime.0 1, snmpTrapOID.0 .1.3.6.1.6.3.1.1.5.1.
+std::string coldStartDatagram() {
+    const std::string hex =
+        "304302010104067075626c6963a736020456a0b5b60201000201003028300d06082b060102010103004301013017060a2b06"
+        "010603010104010006092b0601060301010501";
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+struct LossCase {
+    const char* label;
+    std::vector<std::string> options;
+    const char* lossLine;  // the count that must show the loss
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.label; }
+
+class TrapListenerLossTest : public ::testing::TestWithParam<LossCase> {};
+
+// The listener is stopped (SIGSTOP) while a burst arrives, so the burst
+// meets a full queue or a full receive buffer however fast the machine is;
+// then it runs on and is stopped. Every datagram sent is received or
+// counted as dropped, and every one received is a record.
+TEST_P(TrapListenerLossTest, EveryDatagramSentIsReceivedOrCountedAsDropped) {
+    constexpr int kBurst = 2000;
+    const LossCase& c = GetParam();
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr", c.options))
+        << readFile(scratch.path() + "/stderr");
+    ASSERT_EQ(kill(listener.pid(), SIGSTOP), 0);
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string datagram = coldStartDatagram();
+    int sent = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        if (sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+            static_cast<ssize_t>(datagram.size())) {
+            ++sent;
+        }
+    }
+    close(fd);
+    ASSERT_EQ(sent, kBurst);
+    ASSERT_EQ(kill(listener.pid(), SIGCONT), 0);
+
+    int status = -1;
+    const std::vector<std::string> lines = listener.stop(SIGTERM, status);
+    EXPECT_EQ(status, 0);
+    std::map<std::string, long> counts = countsOf(lines);
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    EXPECT_GT(counts[c.lossLine], 0) << "the burst must have met the small " << c.label;
+    EXPECT_EQ(counts["datagrams received"] + counts["datagrams dropped by the kernel"], kBurst);
+    EXPECT_EQ(counts["traps received"] + counts["datagrams dropped by the listener"] +
+                  counts["datagrams not yet converted"] + counts["unparsable datagrams"],
+              counts["datagrams received"]);
+    EXPECT_EQ(counts["datagrams not yet converted"], 0) << "a stop converts what was received";
+    EXPECT_EQ(counts["records written"], counts["traps received"]);
+    EXPECT_EQ(static_cast<long>(output.entries().size()), counts["records written"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrapListenerLossTest,
+    ::testing::Values(LossCase{"queue", {"--queue-size", "4K"}, "datagrams dropped by the listener"},
+                      LossCase{"receive buffer", {"--receive-buffer", "4K"}, "datagrams dropped by the kernel"}));
+
+// A record whose folder is gone is a record not written, not an unknown
+// trap; a folder made again under the same name takes the next record.
+// SIGUSR1 shows the counts while the listener runs.
+TEST(TrapListenerRecordsTest, RecordThatCannotBeWrittenIsCountedAsSuch) {
+    setenv("MIBS", "", 1);
+    setenv("MIBDIRS", "", 1);
+    TempDir scratch;
+    const std::string folder = scratch.path() + "/records";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", folder, scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+
+    const std::vector<std::string> trap = {"snmptrap", "-v", "2c", "-c", "public", listener.address(), "1",
+                                           ".1.3.6.1.6.3.1.1.5.1"};
+    EXPECT_EQ(runCommand(trap), 0);
+    EXPECT_EQ(listener.readLine(), std::optional<std::string>("trap .1.3.6.1.6.3.1.1.5.1: record not written"));
+
+    ASSERT_EQ(kill(listener.pid(), SIGUSR1), 0);
+    std::string running;
+    for (int i = 0; i < 9; ++i) running += listener.readLine().value_or("(none)") + "\n";
+    EXPECT_EQ(running, counts(1, 0, 0, 0, 1));
+
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(runCommand(trap), 0);
+    const std::optional<std::string> written = listener.readLine();
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->rfind("trap .1.3.6.1.6.3.1.1.5.1: " + folder + "/cisco_127.0.0.1_", 0), 0u) << *written;
+
+    int status = -1;
+    std::string printed;
+    for (const std::string& line : listener.stop(SIGTERM, status)) printed += line + "\n";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, counts(2, 1, 0, 0, 1));
+    EXPECT_NE(readFile(scratch.path() + "/stderr").find("a trap record could not be written into " + folder),
+              std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+// An inform is answered with its own request id, bindings and zero error
+// fields: by the receiving thread when its error fields are zero, through
+// net-snmp after parsing when they are not. Both become records.
+TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
+    // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1 (tag at 13,
+    // error-status at 23)
+    const std::string hex =
+        "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
+        "010603010104010006092b0601060301010501";
+    std::string inform;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) inform += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    std::string expected = inform;
+    expected[13] = static_cast<char>(0xa2);
+
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const char errorStatus : {'\0', '\1'}) {
+        SCOPED_TRACE("error-status " + std::to_string(errorStatus));
+        std::string sent = inform;
+        sent[23] = errorStatus;
+        ASSERT_EQ(sendto(fd, sent.data(), sent.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(sent.size()));
+        pollfd ready{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, kLineWaitMs), 1) << "no answer";
+        char answer[512];
+        const ssize_t n = recv(fd, answer, sizeof answer, 0);
+        EXPECT_EQ(std::string(answer, n > 0 ? static_cast<size_t>(n) : 0), expected);
+        const std::optional<std::string> line = listener.readLine();
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->rfind("trap .1.3.6.1.6.3.1.1.5.1: " + output.path() + "/cisco_", 0), 0u) << *line;
+    }
+    close(fd);
+    int status = -1;
+    std::string printed;
+    for (const std::string& line : listener.stop(SIGTERM, status)) printed += line + "\n";
+    EXPECT_EQ(printed, counts(2, 2, 0, 0));
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+#include "listener/trap_listener.h"
+
+// The host's record types come before net-snmp's headers (see
+// trap_pdu_mapping.cpp).
+#include "hostapi/collect_file.h"
+#include "hostapi/trap_pdu.h"
+#include "hostlib/collect_file_outcomes.h"
+#include "hostlib/netsnmp_setup.h"
+#include "listener/datagram_queue.h"
+#include "listener/datagram_receiver.h"
+#include "listener/inform_reply.h"
+#include "listener/listener_counts.h"
+#include "listener/trap_pdu_mapping.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+namespace {
+
+void initNetSnmp(bool verbose) {
+    netSnmpSetUp();
+    // net-snmp reports every datagram it cannot parse; a flood of garbage
+    // would flood the output too. The counts printed on stop sum them up;
+    // -v shows the library's own messages on standard error as well.
+    if (verbose)
+        snmp_enable_stderrlog();
+    else
+        snmp_disable_log();
+}
+
+std::string boundAddress(const netsnmp_transport* transport, const std::string& fallback) {
+    netsnmp_sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (transport->sock < 0 || getsockname(transport->sock, &address.sa, &length) != 0) return fallback;
+    char host[INET6_ADDRSTRLEN] = "";
+    if (address.sa.sa_family == AF_INET) {
+        inet_ntop(AF_INET, &address.sin.sin_addr, host, sizeof host);
+        return std::string("udp:") + host + ":" + std::to_string(ntohs(address.sin.sin_port));
+    }
+#ifdef NETSNMP_ENABLE_IPV6
+    if (address.sa.sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &address.sin6.sin6_addr, host, sizeof host);
+        return std::string("udp6:[") + host + "]:" + std::to_string(ntohs(address.sin6.sin6_port));
+    }
+#endif
+    return fallback;
+}
+
+std::string oidText(const std::vector<uint32_t>& ids) {
+    std::string text;
+    for (uint32_t id : ids) text += "." + std::to_string(id);
+    return text.empty() ? "(none)" : text;
+}
+
+void printCounts(const ListenerCounts& counts) {
+    const std::string text = countsText(counts);
+    std::fwrite(text.data(), 1, text.size(), stdout);  // one write: stays whole beside other output
+    std::fflush(stdout);
+}
+
+// SIGINT, SIGTERM and SIGUSR1 blocked in every thread of the listener and
+// read from a signalfd by the receiving thread; the old mask comes back on
+// destruction (signals that arrived meanwhile are read off first).
+class ListenerSignals {
+public:
+    ListenerSignals() {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &signals, &_oldMask);
+        _fd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    }
+    ~ListenerSignals() {
+        if (_fd >= 0) {
+            signalfd_siginfo info{};
+            while (read(_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            }
+            close(_fd);
+        }
+        pthread_sigmask(SIG_SETMASK, &_oldMask, nullptr);
+    }
+    ListenerSignals(const ListenerSignals&) = delete;
+    ListenerSignals& operator=(const ListenerSignals&) = delete;
+
+    int fd() const { return _fd; }
+
+private:
+    sigset_t _oldMask{};
+    int _fd = -1;
+};
+
+// Converts queued datagrams on the calling thread.
+class Converter {
+public:
+    Converter(SnmpTrapFn snmpTrap, const ListenerOptions& options, void* session, ListenerCounts& counts)
+        : _snmpTrap(snmpTrap), _options(options), _session(session), _counts(counts) {}
+
+    // Until the queue is closed and empty, `abandon` is set or `count` traps
+    // were converted.
+    void run(DatagramQueue& queue, const std::atomic<bool>& abandon) {
+        std::deque<Datagram> batch;
+        while (queue.popAll(batch)) {
+            for (Datagram& datagram : batch) {
+                queue.release(DatagramQueue::footprint(datagram));
+                if (abandon) return;
+                convert(datagram);
+                if (_options.count != 0 && _counts.traps >= _options.count) return;
+            }
+        }
+    }
+
+private:
+    void convert(const Datagram& datagram) {
+        if (!_mapping.map(datagram.bytes.data(), datagram.bytes.size(),
+                          reinterpret_cast<const sockaddr*>(&datagram.source), datagram.sourceLength,
+                          static_cast<session_list*>(_session))) {
+            ++_counts.unparsable;
+            return;
+        }
+        // Informs the receiving thread could not answer itself.
+        if (_mapping.isInform() && !datagram.answered) acknowledgeInform(_session, *_mapping.parsed());
+        ++_counts.traps;
+        // The module answers true whether or not it wrote a record; the
+        // collection-file counts tell a written record from a failed one.
+        const CollectFileOutcomes before = collectFileOutcomes();
+        _snmpTrap(&_mapping.pdu());
+        const CollectFileOutcomes after = collectFileOutcomes();
+        const uint64_t written = after.kept - before.kept;
+        const uint64_t failed = after.failed - before.failed;
+        _counts.records += written;
+        _counts.notWritten += failed;
+        if (written == 0 && failed == 0) ++_counts.unknown;
+        if (failed != 0 && !_failureReported) {
+            _failureReported = true;
+            const char* folder = std::getenv("PELMORA_COLLECT_DIR");
+            std::fprintf(stderr, "pelmora traps: a trap record could not be written into %s (the counts show how many)\n",
+                         folder != nullptr && *folder != '\0' ? folder : "the current folder");
+        }
+        if (_options.verbose) {
+            std::printf("trap %s: %s\n", oidText(_mapping.trapOid()).c_str(),
+                        written != 0 ? CollectFile::lastClosedPath()
+                                     : failed != 0 ? "record not written" : "no record");
+            std::fflush(stdout);
+        }
+    }
+
+    SnmpTrapFn _snmpTrap;
+    const ListenerOptions& _options;
+    void* _session;
+    ListenerCounts& _counts;
+    TrapPduMapping _mapping;
+    bool _failureReported = false;
+};
+
+// The receiving thread asks for a better place in the scheduler where the
+// process may give one (it mostly sleeps, and it must not wait behind the
+// converter or the file system when a burst comes).
+void favourThisThread() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10); }
+
+}  // namespace
+
+int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
+    if (snmpTrap == nullptr) {
+        std::fprintf(stderr, "pelmora traps: the module has no SnmpTrap entry point\n");
+        return 1;
+    }
+    if (!options.outputDir.empty()) {
+        if (access(options.outputDir.c_str(), W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "pelmora traps: cannot write into %s: %s\n", options.outputDir.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        setenv("PELMORA_COLLECT_DIR", options.outputDir.c_str(), 1);
+    }
+
+    initNetSnmp(options.verbose);
+    netsnmp_transport* transport =
+        netsnmp_tdomain_transport_full("pelmora", options.listen.c_str(), 1, "udp", ":162");
+    if (transport == nullptr) {
+        std::fprintf(stderr, "pelmora traps: cannot listen on %s\n", options.listen.c_str());
+        return 1;
+    }
+    const size_t obtained = setUpReceiveSocket(transport->sock, options.receiveBufferBytes);
+    if (obtained < options.receiveBufferBytes) {
+        std::fprintf(stderr,
+                     "pelmora traps: receive buffer is %zu bytes, smaller than the %zu asked for "
+                     "(the system allows no more: net.core.rmem_max)\n",
+                     obtained, options.receiveBufferBytes);
+    }
+
+    // The session parses messages and sends the answers to informs; it
+    // never reads: the receiving thread alone reads the socket.
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    settings.peername = nullptr;
+    settings.version = SNMP_DEFAULT_VERSION;
+    settings.isAuthoritative = SNMP_SESS_UNKNOWNAUTH;
+    void* session = snmp_sess_add(&settings, transport, nullptr, nullptr);
+    if (session == nullptr) {  // the transport is closed by snmp_sess_add
+        std::fprintf(stderr, "pelmora traps: cannot open a session on %s\n", options.listen.c_str());
+        return 1;
+    }
+
+    ListenerCounts counts;
+    {
+        ListenerSignals signals;
+        const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (signals.fd() < 0 || wake < 0) {
+            std::fprintf(stderr, "pelmora traps: cannot set up the receiving thread: %s\n", std::strerror(errno));
+            if (wake >= 0) close(wake);
+            snmp_sess_close(session);
+            return 1;
+        }
+        std::printf("listening on %s\n", boundAddress(transport, options.listen).c_str());
+        std::fflush(stdout);
+
+        DatagramQueue queue(options.queueBytes);
+        DatagramReceiver receiver(transport->sock, queue, counts);
+        std::atomic<bool> abandon{false};
+        ReceiverControl control;
+        control.signalFd = signals.fd();
+        control.wakeFd = wake;
+        control.idleTimeout = options.idleTimeout;
+        control.printCounts = [&counts] { printCounts(counts); };
+        control.abandon = &abandon;
+        std::thread receiving([&] {
+            favourThisThread();
+            receiver.run(control);
+        });
+
+        Converter converter(snmpTrap, options, session, counts);
+        converter.run(queue, abandon);
+
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t woken = write(wake, &one, sizeof one);  // fails only on overflow
+        receiving.join();
+        close(wake);
+    }
+    snmp_sess_close(session);
+    printCounts(counts);
+    return 0;
+}

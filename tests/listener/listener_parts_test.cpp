@@ -1,0 +1,195 @@
+// The listener's parts in process: the byte-bounded queue, the size option,
+// the mapping of a datagram buffer to a TrapPdu, and the inform test of the
+// receiving thread.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "listener/datagram_queue.h"
+#include "listener/inform_answer.h"
+#include "listener/listener_options.h"
+#include "listener/trap_pdu_mapping.h"
+
+namespace {
+
+Datagram datagramOf(size_t size, uint8_t fill) {
+    Datagram datagram;
+    datagram.bytes.assign(size, fill);
+    return datagram;
+}
+
+TEST(DatagramQueueTest, RefusesWhatExceedsTheBoundAndKeepsTheOrder) {
+    const size_t each = DatagramQueue::footprint(datagramOf(100, 0));
+    DatagramQueue queue(3 * each);
+    std::vector<Datagram> batch;
+    for (uint8_t i = 1; i <= 5; ++i) batch.push_back(datagramOf(100, i));
+    EXPECT_EQ(queue.push(batch), 2u) << "two of five do not fit";
+    EXPECT_TRUE(batch.empty());
+
+    std::deque<Datagram> out;
+    ASSERT_TRUE(queue.popAll(out));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].bytes[0], 1);
+    EXPECT_EQ(out[2].bytes[0], 3);
+
+    batch.push_back(datagramOf(100, 6));
+    EXPECT_EQ(queue.push(batch), 1u) << "handed out, not yet released: still counted against the bound";
+    for (const Datagram& datagram : out) queue.release(DatagramQueue::footprint(datagram));
+    batch.push_back(datagramOf(100, 7));
+    batch.push_back(datagramOf(3 * each, 8));  // larger than what is left
+    EXPECT_EQ(queue.push(batch), 1u);
+    ASSERT_TRUE(queue.popAll(out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].bytes[0], 7);
+}
+
+TEST(DatagramQueueTest, CloseWakesTheConsumerAfterTheRest) {
+    DatagramQueue queue(1 << 20);
+    std::deque<Datagram> out;
+    std::thread producer([&] {
+        std::vector<Datagram> batch;
+        batch.push_back(datagramOf(10, 1));
+        queue.push(batch);
+        queue.close();
+        batch.push_back(datagramOf(10, 2));
+        EXPECT_EQ(queue.push(batch), 1u) << "a closed queue takes nothing";
+    });
+    size_t received = 0;
+    while (queue.popAll(out)) received += out.size();
+    producer.join();
+    EXPECT_EQ(received, 1u);
+}
+
+TEST(ByteSizeTest, ReadsPlainNumbersAndPowersOf1024) {
+    const struct {
+        const char* text;
+        bool ok;
+        size_t bytes;
+    } cases[] = {
+        {"4096", true, 4096},          {"64K", true, 64 * 1024},    {"256M", true, 256u << 20},
+        {"1G", true, 1u << 30},        {"2k", true, 2048},          {"0", false, 0},
+        {"", false, 0},                {"-1", false, 0},            {"12Q", false, 0},
+        {"M", false, 0},               {"1.5M", false, 0},          {"99999999999999999999", false, 0},
+        {"18014398509481984G", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        size_t bytes = 0;
+        EXPECT_EQ(parseByteSize(c.text, bytes), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(bytes, c.bytes);
+        }
+    }
+}
+
+std::vector<uint8_t> fromHex(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+sockaddr_in loopbackSource() {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_port = htons(40000);
+    source.sin_addr.s_addr = htonl(0x7f010203);  // 127.1.2.3
+    return source;
+}
+
+// snmptrap -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1
+const char* const kColdStart =
+    "304302010104067075626c6963a736020456a0b5b60201000201003028300d06082b060102010103004301013017060a2b06"
+    "010603010104010006092b0601060301010501";
+
+TEST(TrapPduMappingTest, MapsADatagramBufferWithItsSource) {
+    const std::vector<uint8_t> bytes = fromHex(kColdStart);
+    const sockaddr_in source = loopbackSource();
+    TrapPduMapping mapping;
+    ASSERT_TRUE(mapDatagram(bytes.data(), bytes.size(), reinterpret_cast<const sockaddr*>(&source), sizeof source,
+                            mapping));
+    const TrapPdu& pdu = mapping.pdu();
+    EXPECT_EQ(mapping.trapOid(), (std::vector<uint32_t>{1, 3, 6, 1, 6, 3, 1, 1, 5, 1}));
+    EXPECT_EQ(pdu.genericTrap, 0);
+    EXPECT_EQ(pdu.specificTrap, 0);
+    EXPECT_EQ(pdu.timeStamp, 1u);
+    EXPECT_EQ(pdu.trap.len, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pdu.community.stream), pdu.community.length), "public");
+    ASSERT_EQ(pdu.FallbackIP.length, 4u);
+    EXPECT_EQ(pdu.FallbackIP.stream[0], 127);
+    EXPECT_EQ(pdu.FallbackIP.stream[3], 3);
+    EXPECT_EQ(pdu.AgentIP.length, 0u);
+    EXPECT_FALSE(mapping.isInform());
+}
+
+TEST(TrapPduMappingTest, RefusesWhatIsNoUsableNotification) {
+    const std::vector<uint8_t> coldStart = fromHex(kColdStart);
+    const struct {
+        const char* label;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"one byte", {0x30}},
+        {"cut short", std::vector<uint8_t>(coldStart.begin(), coldStart.begin() + 40)},
+        {"not BER", {'h', 'e', 'l', 'l', 'o'}},
+        // snmpget -v 2c -c public ADDRESS .1.3.6.1.2.1.1.1.0: a request, no notification
+        {"GetRequest", fromHex("302902010104067075626c6963a01c02043ce16953020100020100300e300c06082b060102010101000500")},
+        // the coldStart datagram with version 3 in its version field
+        {"version 3", [&] {
+             std::vector<uint8_t> bytes = coldStart;
+             bytes[4] = 3;
+             return bytes;
+         }()},
+    };
+    const sockaddr_in source = loopbackSource();
+    TrapPduMapping mapping;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(mapDatagram(c.bytes.data(), c.bytes.size(), reinterpret_cast<const sockaddr*>(&source),
+                                 sizeof source, mapping));
+        // The same mapping object takes the next datagram as if new.
+        ASSERT_TRUE(mapDatagram(coldStart.data(), coldStart.size(), reinterpret_cast<const sockaddr*>(&source),
+                                sizeof source, mapping));
+        EXPECT_EQ(mapping.pdu().timeStamp, 1u);
+    }
+}
+
+// snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1: the PDU tag
+// (0xa6) lies at offset 13, its error-status value at 23.
+const char* const kColdStartInform =
+    "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
+    "010603010104010006092b0601060301010501";
+
+TEST(InformAnswerTest, FindsTheTagOfPlainV2cInformsOnly) {
+    const std::vector<uint8_t> inform = fromHex(kColdStartInform);
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = inform;
+        bytes[at] = value;
+        return bytes;
+    };
+    const struct {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        size_t tagAt;
+    } cases[] = {
+        {"inform", inform, 13},
+        {"trap", fromHex(kColdStart), 0},
+        {"error-status 1", changed(23, 1), 0},
+        {"error-index 2", changed(26, 2), 0},
+        {"version 1 (SNMPv1)", changed(4, 0), 0},
+        {"community is no OCTET STRING", changed(5, 0x02), 0},
+        {"cut short", std::vector<uint8_t>(inform.begin(), inform.begin() + 20), 0},
+        {"length beyond the datagram", changed(1, 0x7f), 0},
+        {"empty", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(v2cInformTagOffset(c.bytes.data(), c.bytes.size()), c.tagAt);
+    }
+}
+
+}  // namespace
