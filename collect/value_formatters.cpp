@@ -7,6 +7,12 @@
 // Choices where the input leaves no defined answer:
 // - A firmware value of 256 bytes or more is cut to its first 255 bytes.
 // - An empty class-of-service value reads as the mask 0: "Classes: Unknown (0)".
+// - A value of any type other than OCTET STRING, Opaque or IpAddress reads as
+//   an empty value: the value record is a union, and an OBJECT IDENTIFIER or
+//   a number in it is no octet string ("unavailable", no member list,
+//   "Classes: Unknown (0)").
+// - A firmware version holding bytes that are not printable is written in
+//   hex form (module/printable_text.h), so the file stays well-formed.
 #include "collect/value_formatters.h"
 
 #include <algorithm>
@@ -14,24 +20,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hostapi/asn_types.h"
 #include "hostapi/log.h"
+#include "module/printable_text.h"
 
 namespace {
 
-// The value's bytes and length; an absent variable or byte pointer reads as
-// an empty value.
+// The value's bytes and length; an absent variable or byte pointer, and a
+// value whose type carries no octets, read as an empty value.
 struct OctetView {
     const unsigned char* bytes;
     size_t length;
 };
 
+bool carriesOctets(unsigned char type) {
+    return type == ASN_OCTETSTRING || type == ASN_OPAQUE || type == ASN_IPADDRESS;
+}
+
 OctetView octets(const SnmpVarBind* variable) {
-    if (variable == nullptr || variable->value.asnValue.string.stream == nullptr) {
+    if (variable == nullptr || !carriesOctets(variable->value.asnType) ||
+        variable->value.asnValue.string.stream == nullptr) {
         return {nullptr, 0};
     }
     return {variable->value.asnValue.string.stream, variable->value.asnValue.string.length};
+}
+
+char* mallocCopy(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
 }
 
 constexpr size_t kFirmwareWorkSize = 256;
@@ -56,15 +75,6 @@ constexpr size_t kClassOfServiceSize = 128;  // "Classes: " + all seven names: 5
 // or "unavailable" when there is no "$".
 char* firmwareFormatter(SnmpVarBind* variable) {
     const OctetView value = octets(variable);
-    // Four bytes per value byte, never fewer than "unavailable" needs; the
-    // text copied from the work buffer is shorter than the value itself.
-    const size_t size = std::max<size_t>(4 * value.length, sizeof kUnavailable);
-    char* result = static_cast<char*>(std::malloc(size));
-    if (result == nullptr) {
-        logMessage(3000, 2, "MDSInt: > firmwareFormatter malloc failed\n");
-        return nullptr;
-    }
-
     char work[kFirmwareWorkSize] = {};
     const size_t limit = std::min(value.length, kFirmwareWorkSize - 1);
     for (size_t i = 0; i < limit && value.bytes[i] != 0; ++i) {
@@ -73,18 +83,20 @@ char* firmwareFormatter(SnmpVarBind* variable) {
     logMessage(1000, 2, "firmwareRev = %s\n", work);
 
     const char* dollar = std::strchr(work, '$');
-    if (dollar == nullptr) {
-        std::memcpy(result, kUnavailable, sizeof kUnavailable);
-        return result;
+    std::string text = kUnavailable;
+    if (dollar != nullptr) {
+        const char* version = dollar + 1;
+        logMessage(1000, 2, "ftp = %s\n", version);
+        size_t length = std::strlen(version);
+        if (length > 0) {
+            --length;  // the closing "$"
+        }
+        text = printableOrHex(std::string(version, length));
     }
-    const char* version = dollar + 1;
-    logMessage(1000, 2, "ftp = %s\n", version);
-    size_t length = std::strlen(version);
-    if (length > 0) {
-        --length;  // the closing "$"
+    char* result = mallocCopy(text);
+    if (result == nullptr) {
+        logMessage(3000, 2, "MDSInt: > firmwareFormatter malloc failed\n");
     }
-    std::memcpy(result, version, length);
-    result[length] = '\0';
     return result;
 }
 

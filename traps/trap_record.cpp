@@ -9,6 +9,7 @@
 #include "hostapi/collect_file.h"
 #include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
+#include "module/printable_text.h"
 #include "module/xml_escape.h"
 
 namespace {
@@ -17,11 +18,6 @@ struct FreeText {
     void operator()(char* text) const { std::free(text); }
 };
 using MallocText = std::unique_ptr<char, FreeText>;
-
-std::string escaped(std::string text) {
-    xmlEscape(text);
-    return text;
-}
 
 void writeParameter(CollectFile& file, const SnmpVarBind& binding, const char* name) {
     MallocText value(asnValueToStr(&binding.value));
@@ -50,7 +46,7 @@ void writeTrapRecord(const TrapDef& row, const TrapPdu& pdu, const std::string& 
     logMessage(1000, 2, "MDSGlobal::snmp_trap - trapList %s\n", row.trapOid);
 
     file.printCollect("<MDS_SW ipaddress=\"%s\" community=\"%s\" wwn=\"%s\" >\n",
-                      escaped(address).c_str(), escaped(community).c_str(), "unknown");
+                      xmlAttributeText(address).c_str(), xmlAttributeText(community).c_str(), "unknown");
     // timeStamp is TimeTicks, an unsigned count: after about 248 days of
     // uptime it no longer fits a signed number.
     file.printCollect(

@@ -10,6 +10,7 @@
 // Creates the record's collection file, writes the record of `row` for `pdu`
 // and always keeps the file. oidText, address and community are the working
 // texts of the trap (traps/trap_texts.h); the address names the file, and
-// address and community are escaped where they become attribute values.
+// address and community are escaped where they become attribute values (hex
+// form when they hold bytes that are not printable).
 void writeTrapRecord(const TrapDef& row, const TrapPdu& pdu, const std::string& oidText,
                      const std::string& address, const std::string& community);

@@ -125,11 +125,9 @@ protected:
                                                                         : text.substr(start + 5, end - start - 5);
     }
 
-    std::string _dir;
-};
-
-TEST_F(HintRendering, PackedColumnsOfEveryHintedBlock) {
-    for (const RowCase& row : kRows) {
+    // Serves one row of the block, every column "ZZ" but the row's specials,
+    // and checks what the library writes for it.
+    void checkRow(const RowCase& row) {
         SCOPED_TRACE(row.block);
         const TableBlockDef* block = findMdsBlock(row.block);
         ASSERT_NE(block, nullptr);
@@ -151,6 +149,46 @@ TEST_F(HintRendering, PackedColumnsOfEveryHintedBlock) {
                 << special.column << " is not a column of the block";
         }
         EXPECT_EQ(fetchRow(*block), expected);
+    }
+
+    std::string _dir;
+};
+
+TEST_F(HintRendering, PackedColumnsOfEveryHintedBlock) {
+    for (const RowCase& row : kRows) checkRow(row);
+}
+
+// A formatted column whose value is not an octet string (an agent sending an
+// OBJECT IDENTIFIER, a number, a Counter64) reads as an empty value: no
+// member list, "Classes: Unknown (0)". The value record is a union; reading
+// its octet-string member for another type crashed the module. IpAddress and
+// Opaque values carry octets and are formatted from them.
+TEST_F(HintRendering, FormattedColumnsOfOtherTypesReadAsEmptyValues) {
+    struct TypeCase {
+        const char* tag;
+        const char* value;
+        const char* members;  // portChannelMemberList
+        const char* classes;  // the class-of-service columns
+    };
+    const TypeCase types[] = {
+        {"6", "1.3.6.1.4.1.9.9.25", "", "Classes: Unknown (0)"},
+        {"2", "-1", "", "Classes: Unknown (0)"},
+        {"65", "4294967295", "", "Classes: Unknown (0)"},
+        {"67", "12", "", "Classes: Unknown (0)"},
+        {"70", "18446744073709551615", "", "Classes: Unknown (0)"},
+        {"5", "", "", "Classes: Unknown (0)"},
+        {"64", "12.0.0.1", "201326593", "Classes: class2/class3"},
+        {"68x", "0c00000001", "201326592:", "Classes: class2/class3"},
+    };
+    for (const TypeCase& type : types) {
+        SCOPED_TRACE(type.tag);
+        const RowCase rows[] = {
+            {"MDS_PORT_CHANNEL", {{"portChannelMemberList", type.tag, type.value, type.members}}},
+            {"MDS_EXCHANGE_LINK_PARAMETERS", {{"fcIfElpCosSuppAgreed", type.tag, type.value, type.classes}}},
+            {"MDS_PORT_CAPACITY", {{"fcIfCapCos", type.tag, type.value, type.classes}}},
+            {"MDS_FC_IF_LOGIN", {{"fcIfNxCosSuppAgreed", type.tag, type.value, type.classes}}},
+        };
+        for (const RowCase& row : rows) checkRow(row);
     }
 }
 

@@ -72,6 +72,13 @@ const FormatterCase kCases[] = {
     {"firmware cut to 255 bytes", firmwareFormatter, kLongPrefix + "$" + std::string(49, 'y'), "yyy"},
     {"firmware $ beyond 255 bytes", firmwareFormatter, std::string(300, 'x') + "$9.9$", "unavailable"},
     {"firmware $ at byte 255", firmwareFormatter, std::string(254, 'x') + "$9.9$", ""},
+    // A version that is not printable is written in hex, so the file stays
+    // well-formed; TAB, LF and CR count as printable.
+    {"firmware ESC in the version", firmwareFormatter, "CW$5.0\x1b(1)$", "35:2e:30:1b:28:31:29"},
+    {"firmware byte 0xff in the version", firmwareFormatter, "$\xff$", "ff"},
+    {"firmware DEL in the version", firmwareFormatter, "$a\x7f$", "61:7f"},
+    {"firmware control byte before the $ only", firmwareFormatter, "\x01$5.0$", "5.0"},
+    {"firmware TAB in the version", firmwareFormatter, "$5.0\t1$", "5.0\t1"},
 
     // portChannelMemberListFormatter
     {"members two", portChannelMemberListFormatter, std::string("\x01\x00\x00\x00\x01\x00\x00\x01", 8),
@@ -119,6 +126,54 @@ TEST(ValueFormatters, LongMemberListIsComplete) {
         expected += (i > 1 ? ":" : "") + std::to_string(member);
     }
     EXPECT_EQ(format(portChannelMemberListFormatter, value), expected);
+}
+
+// Every type but OCTET STRING, Opaque and IpAddress reads as an empty value.
+// The union's other members would make a wild pointer of the octet-string
+// member: the OBJECT IDENTIFIER case crashed the firmware formatter.
+TEST(ValueFormatters, ValuesWithoutOctetsReadAsEmptyValues) {
+    uint32_t ids[] = {1, 3, 6, 1, 4, 1, 9, 9, 25};
+    const unsigned char types[] = {ASN_INTEGER,   ASN_NULL,     ASN_OBJECTIDENTIFIER,        ASN_COUNTER32,
+                                   ASN_GAUGE32,   ASN_TIMETICKS, ASN_COUNTER64,              SNMP_EXCEPTION_NOSUCHOBJECT,
+                                   SNMP_EXCEPTION_NOSUCHINSTANCE, SNMP_EXCEPTION_ENDOFMIBVIEW, 0x99};
+    for (unsigned char type : types) {
+        SCOPED_TRACE(static_cast<int>(type));
+        SnmpVarBind variable{};
+        variable.value.asnType = type;
+        if (type == ASN_OBJECTIDENTIFIER) {
+            variable.value.asnValue.object.ids = ids;
+            variable.value.asnValue.object.idLength = 9;
+        } else {
+            variable.value.asnValue.counter64 = 0xfedcba9876543210ull;  // no pointer at all
+        }
+        char* text = firmwareFormatter(&variable);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "unavailable");
+        std::free(text);
+        EXPECT_EQ(portChannelMemberListFormatter(&variable), nullptr);
+        text = classOfServiceFormatter(&variable);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "Classes: Unknown (0)");
+        std::free(text);
+    }
+}
+
+TEST(ValueFormatters, OpaqueAndIpAddressValuesCarryOctets) {
+    for (unsigned char type : {ASN_OPAQUE, ASN_IPADDRESS}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        OctetVariable firmware("$2.1$");
+        firmware.get()->value.asnType = type;
+        char* text = firmwareFormatter(firmware.get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "2.1");
+        std::free(text);
+        OctetVariable classes("\x0c");
+        classes.get()->value.asnType = type;
+        text = classOfServiceFormatter(classes.get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "Classes: class2/class3");
+        std::free(text);
+    }
 }
 
 TEST(ValueFormatters, NullVariableReadsAsEmptyValue) {

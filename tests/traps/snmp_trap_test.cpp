@@ -388,6 +388,23 @@ std::vector<RecordCase> recordCases() {
         c.record->community = "a&#34;b&#60;c&#62;d&#38;e'f";
         cases.push_back(c);
     }
+    {  // A community with bytes that are not printable goes in hex form: the
+       // record stays well-formed XML.
+        RecordCase c{"community with control bytes", {}, recordOf("coldStart")};
+        c.trap.oid = oidOf(".1.3.6.1.6.3.1.1.5.1");
+        c.trap.fallbackIp = kLoopback;
+        c.trap.community = "pu\x1b\xff" "b";
+        c.record->community = "70:75:1b:ff:62";
+        cases.push_back(c);
+    }
+    {
+        RecordCase c{"community with a tab stays text", {}, recordOf("coldStart")};
+        c.trap.oid = oidOf(".1.3.6.1.6.3.1.1.5.1");
+        c.trap.fallbackIp = kLoopback;
+        c.trap.community = "pub\tlic";
+        c.record->community = "pub\tlic";
+        cases.push_back(c);
+    }
     {  // TimeTicks past 2^31 stay positive.
         RecordCase c{"time stamp above 2^31", {}, recordOf("warmStart")};
         c.trap.oid = oidOf(".1.3.6.1.6.3.1.1.5.2");
