@@ -1,6 +1,7 @@
 // MDSInt::discovery: asks one switch for the management addresses its
-// fabric configuration server knows, keeps the host part of each, and lists
-// every host that answers SNMP with its WWN.
+// fabric configuration server knows, keeps the host part of each when it is
+// a plain UDP host address, and lists every host that answers SNMP with its
+// WWN.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "hostapi/snmp_access.h"
 #include "module/console.h"
 #include "switch/mds_int.h"
+#include "switch/udp_host_address.h"
 
 namespace {
 
@@ -101,6 +103,12 @@ void MDSInt::_parseIPAddr(SNMPInt* session) {
 
     const std::string host = hostPart(address);
     if (host.empty()) return;
+    // The table is the switch's word: an address that names a transport of
+    // its own (tcp:, unix:, ...) is not followed.
+    if (!isUdpHostAddress(host)) {
+        logMessage(2000, kCategory, "MDSInt::_parseIPAddr(): skipped %s: not a UDP host address", host.c_str());
+        return;
+    }
     if (std::find(_discovered.begin(), _discovered.end(), host) == _discovered.end()) _discovered.push_back(host);
 }
 

@@ -111,6 +111,7 @@ struct ParseCase {
     std::string host;      // expected entry of _discovered, "" for none
     std::string logged;    // expected charIPAddr text, "-" when no line is logged
     const char* tag = "4x";
+    std::string skipped = "";  // host part skipped as no UDP host address, "" for none
 };
 
 TEST_F(ScriptedDiscovery, ParseIPAddrTakesTheHostPartOfEachValue) {
@@ -126,7 +127,11 @@ TEST_F(ScriptedDiscovery, ParseIPAddrTakesTheHostPartOfEachValue) {
         {"other scheme", "http://127.0.0.5/eth-ip", "127.0.0.5", "http://127.0.0.5/eth-ip"},
         {"extra slashes skipped", "snmp:////127.0.0.6//x", "127.0.0.6", "snmp:////127.0.0.6//x"},
         {"first // counts", "a//127.0.0.8//127.0.0.9", "127.0.0.8", "a//127.0.0.8//127.0.0.9"},
-        {"blank inside the host", "snmp://127.0.0.1 x/", "127.0.0.1 x", "snmp://127.0.0.1 x/"},
+        {"blank inside the host", "snmp://127.0.0.1 x/", "", "snmp://127.0.0.1 x/", "4x", "127.0.0.1 x"},
+        {"transport specifier", "snmp://tcp:127.0.0.1:17399/", "", "snmp://tcp:127.0.0.1:17399/", "4x",
+         "tcp:127.0.0.1:17399"},
+        {"Unix socket", "snmp://unix:/var/agentx", "", "snmp://unix:/var/agentx", "4x", "unix:"},
+        {"port past 65535", "snmp://127.0.0.70:65536", "", "snmp://127.0.0.70:65536", "4x", "127.0.0.70:65536"},
         {"no //", "127.0.0.1", "", "127.0.0.1"},
         {"single slash", "snmp:/127.0.0.1", "", "snmp:/127.0.0.1"},
         {"nothing after //", "snmp://", "", "snmp://"},
@@ -169,7 +174,10 @@ TEST_F(ScriptedDiscovery, ParseIPAddrTakesTheHostPartOfEachValue) {
             EXPECT_TRUE(logLines().empty());
         } else {
             // The log writes a CR or LF inside a text as \r or \n.
-            EXPECT_EQ(logLines(), std::vector<std::string>{"1000 2 MDSInt::_parseIPAddr(): charIPAddr=" + c.logged});
+            std::vector<std::string> expected = {"1000 2 MDSInt::_parseIPAddr(): charIPAddr=" + c.logged};
+            if (!c.skipped.empty())
+                expected.push_back("2000 2 MDSInt::_parseIPAddr(): skipped " + c.skipped + ": not a UDP host address");
+            EXPECT_EQ(logLines(), expected);
         }
     }
 }
@@ -254,6 +262,32 @@ TEST_F(ScriptedDiscovery, ListsEveryAnsweringHostInOrderWithoutGaps) {
     for (const char* host : {"127.0.0.32", "127.0.0.33", "127.0.0.34:1161"}) EXPECT_EQ(scripted::openCount(host), 1);
     EXPECT_EQ(scripted::openCount(kFabricAgent), 2);  // the discovery session and its own verification
     for (const scripted::Request& request : scripted::requests()) EXPECT_EQ(request.community, "public");
+}
+
+// A switch's table cannot choose the transport: addresses with a transport
+// specifier are logged as skipped and never opened; the plain one is listed.
+TEST_F(ScriptedDiscovery, AddressesWithATransportAreSkippedAndNeverOpened) {
+    const std::vector<std::string> skipped = {"tcp:127.0.0.1:17399", "udp6:[::1]:161", "TCP:127.0.0.33",
+                                              "udp:127.0.0.32:161", "9509"};
+    answersProbe(kFabricAgent, kProbe1, kWwnA);
+    answersProbe("127.0.0.32", kProbe1, kWwnB);
+    std::vector<std::string> values;
+    for (const std::string& host : skipped) values.push_back("snmp://" + host + "/");
+    values.push_back("snmp://unix:/var/run/agentx");
+    values.push_back("snmp://127.0.0.32");
+    addAddresses(kFabricAgent, values);
+
+    const Outcome outcome = discover(kFabricAgent);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.console, runningLine(kFabricAgent) + "\n" + listed(1, "127.0.0.32", kWwnB) + "\n");
+    EXPECT_EQ(outcome.discovered, std::vector<std::string>{"127.0.0.32"});
+    for (const std::string& host : skipped) {
+        EXPECT_EQ(scripted::openCount(host), 0) << host;
+        EXPECT_EQ(logged("2000 2 MDSInt::_parseIPAddr(): skipped " + host + ": not a UDP host address"), 1u) << host;
+    }
+    EXPECT_EQ(logged("2000 2 MDSInt::_parseIPAddr(): skipped unix:: not a UDP host address"), 1u);
+    for (const scripted::Request& request : scripted::requests())
+        EXPECT_TRUE(request.agent == kFabricAgent || request.agent == "127.0.0.32") << request.agent;
 }
 
 TEST_F(ScriptedDiscovery, EachDiscoveryStartsWithAnEmptyList) {

@@ -4,6 +4,11 @@
 // management addresses are loopback hosts without an agent.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -169,6 +174,79 @@ TEST_F(FabricDiscovery, DuplicatesAndUnusableValuesGiveTheExpectedList) {
               (std::vector<std::string>{parsed + "snmp://" + host3 + "/", parsed + "snmp://" + host1,
                                         parsed + "snmp://" + host3 + "/", parsed + "http://" + host1 + "/eth-ip",
                                         parsed + host2, parsed + "snmp://" + host3}));
+}
+
+// A TCP listener on loopback that tells whether anything connected to it: the
+// kernel completes a connection into the backlog, so a non-blocking accept
+// finds every connection made, accepted or not.
+class TcpWitness {
+public:
+    TcpWitness() {
+        _fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (_fd < 0 || bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(_fd, 8) != 0 || getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+    }
+    ~TcpWitness() {
+        if (_fd >= 0) close(_fd);
+    }
+    int port() const { return _port; }
+    bool connected() const {
+        const int accepted = accept(_fd, nullptr, nullptr);
+        if (accepted < 0) return false;
+        close(accepted);
+        return true;
+    }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+// A seed whose table names a TCP transport and four addresses where nothing
+// listens (each refuses with ICMP port unreachable): the TCP address is
+// skipped and logged, no TCP connection is ever made, and the four refused
+// addresses are tried and left out.
+TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
+    TcpWitness witness;
+    ASSERT_GT(witness.port(), 0);
+    const std::string tcpHost = "tcp:127.0.0.1:" + std::to_string(witness.port());
+    std::vector<Row> rows = {{"1.1", "snmp://" + tcpHost + "/"}};
+    std::vector<std::string> refused;
+    const char* const kRefusedRows[] = {"1.2", "1.3", "1.4", "1.5"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string address = "127.0.0." + std::to_string(16 + i);
+        const int port = freeUdpPort(address);
+        ASSERT_GT(port, 0);
+        refused.push_back(address + ":" + std::to_string(port));
+        rows.push_back({kRefusedRows[i], "snmp://" + refused.back() + "/"});
+    }
+    SnmpSimulator seed("127.0.0.15");
+    seed.addRecordingText("public", seedRecording(rows));
+    ASSERT_TRUE(seed.start()) << readFile(seed.logPath());
+
+    const std::string logDir = makeTempDir("pelmora-hostile-fabric");
+    const std::string log = logDir + "/pelmora.log";
+    const ProcessResult run =
+        runProcess({PELMORA_BINARY_DIR "/cli/pelmora", "discover", seed.endpoint(), "-c", "public", "--timeout",
+                    "0.3", "--retries", "0", "--log", log, "--log-level", "1000"});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "\nRunning Discovery from MDS switch " + seed.endpoint() + ".....\n\n");
+    EXPECT_FALSE(witness.connected());
+
+    const std::vector<std::string> lines = logLines(log);
+    EXPECT_EQ(linesContaining(lines, "skipped"),
+              std::vector<std::string>{"2000 2 MDSInt::_parseIPAddr(): skipped " + tcpHost + ": not a UDP host address"});
+    std::vector<std::string> failed;
+    for (const std::string& host : refused)
+        failed.push_back("3000 2 MDSInt::_verifyDiscoveredIP(): " + host + " _test_snmp_conn() FAILED");
+    EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"), failed);
+    removeTree(logDir);
 }
 
 // The recorded switch lists three management hosts (127.0.0.41 to .43, each
