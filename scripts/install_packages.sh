@@ -11,6 +11,7 @@ packages=(
   libsnmp-dev snmp snmptrapd snmpsim
   libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
   libpugixml-dev chromium
+  clang libclang-rt-14-dev libxml2-dev
   "$@"
 )
 
