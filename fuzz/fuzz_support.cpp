@@ -9,23 +9,35 @@ namespace {
 
 void ignoreXmlError(void*, const char*, ...) {}
 
+// The console flushes after every print; a sink without a file descriptor
+// keeps that from costing a system call per dot.
+ssize_t discard(void*, const char*, size_t size) { return static_cast<ssize_t>(size); }
+
+xmlParserCtxtPtr parser = nullptr;  // one parser, reset for every document
+
 }  // namespace
 
 void quietModule() {
     // Level above every level the module logs at: the log writes nothing.
     setenv("PELMORA_LOG_LEVEL", "1000000", 1);
     // The console goes to standard output; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    cookie_io_functions_t sink{};
+    sink.write = discard;
+    FILE* nowhere = fopencookie(nullptr, "w", sink);
+    if (nowhere == nullptr) std::abort();
+    stdout = nowhere;
     xmlInitParser();
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
+    parser = xmlNewParserCtxt();
+    if (parser == nullptr) std::abort();
 }
 
 bool wellFormedXml(const std::string& text) {
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), "collect.xml", nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    if (document == nullptr) return false;
-    xmlFreeDoc(document);
-    return true;
+    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), "collect.xml", nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    const bool wellFormed = document != nullptr && parser->wellFormed;
+    if (document != nullptr) xmlFreeDoc(document);
+    return wellFormed;
 }
 
 void requireWellFormedDocuments() {

@@ -65,11 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!complete(request)) return 0;
 
     // A switch at the agent the parameters name, answering the MDS probe and
-    // sysName; every other request finds nothing.
+    // sysName. After the header it stops answering: three timeouts in a row
+    // silence the session, so the rest of the run costs no requests.
     scripted::reset();
     scripted::Agent& agent = scripted::agent(request.agent);
     agent.set("1.3.6.1.4.1.9.9.289.1.1.1.0", "4x", "2000000530001abf");
     agent.set("1.3.6.1.2.1.1.5.0", "4", "switch");
+    agent.failFromRequest = 5;  // probe, sysName, sysDescr, sysName answer
     ParameterList handed(texts, nulls);
     Configuration(handed.data(), handed.count());
     requireWellFormedDocuments();

@@ -28,7 +28,10 @@ const unsigned char kTypes[] = {
     SNMP_EXCEPTION_NOSUCHOBJECT,    SNMP_EXCEPTION_NOSUCHINSTANCE,        SNMP_EXCEPTION_ENDOFMIBVIEW,
 };
 
-constexpr size_t kHugeLength = 65536;
+// Long values and OIDs cost the most per input; one field in sixteen gets
+// one, so the fuzzer keeps its speed.
+const size_t kHugeLengths[] = {255, 256, 4096, 65535, 65536};
+constexpr int kChoices = 16;
 
 // Storage the record's pointers lead into; lives for one input.
 struct Storage {
@@ -47,11 +50,12 @@ std::vector<uint32_t> catalogueOid(const char* dotted) {
 
 AsnObjectIdentifier makeOid(FuzzedDataProvider& input, Storage& storage, bool catalogueFirst) {
     AsnObjectIdentifier oid{};
-    switch (input.ConsumeIntegralInRange<int>(0, catalogueFirst ? 4 : 3)) {
+    const int choice = input.ConsumeIntegralInRange<int>(0, kChoices - 1);
+    switch (catalogueFirst && choice >= kChoices / 2 ? 4 : choice) {
     case 0:  // a null array that claims a length
         oid.idLength = input.ConsumeIntegral<uint32_t>();
         return oid;
-    case 1: {  // long: up to 1024 sub-identifiers, most of them repeated
+    case 1: {  // long: up to 1024 sub-identifiers, all the same
         std::vector<uint32_t>& ids = storage.oids.emplace_back(input.ConsumeIntegralInRange<size_t>(0, 1024),
                                                                 input.ConsumeIntegral<uint32_t>());
         oid.idLength = static_cast<uint32_t>(ids.size());
@@ -80,13 +84,13 @@ AsnObjectIdentifier makeOid(FuzzedDataProvider& input, Storage& storage, bool ca
 
 AsnOctetString makeOctets(FuzzedDataProvider& input, Storage& storage) {
     AsnOctetString octets{};
-    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (input.ConsumeIntegralInRange<int>(0, kChoices - 1)) {
     case 0:  // a null stream that claims a length
         octets.length = input.ConsumeIntegral<uint32_t>();
         return octets;
     case 1: {  // huge: up to 64 KB of one byte
-        std::vector<unsigned char>& bytes = storage.octets.emplace_back(
-            input.ConsumeIntegralInRange<size_t>(0, kHugeLength), input.ConsumeIntegral<unsigned char>());
+        std::vector<unsigned char>& bytes = storage.octets.emplace_back(input.PickValueInArray(kHugeLengths),
+                                                                        input.ConsumeIntegral<unsigned char>());
         octets.stream = bytes.empty() ? nullptr : bytes.data();
         octets.length = static_cast<uint32_t>(bytes.size());
         return octets;
