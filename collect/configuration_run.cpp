@@ -5,12 +5,12 @@
 #include <new>
 
 #include "collect/block_catalogue.h"
+#include "collect/switch_header.h"
 #include "collect/value_formatters.h"
 #include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/collect_print.h"
 #include "module/console.h"
-#include "module/printable_text.h"
 #include "switch/binding_list.h"
 #include "switch/mds_int.h"
 
@@ -44,16 +44,6 @@ constexpr const char* kFirmwareImageOid = ".1.3.6.1.4.1.9.9.25.1.1.1.2.2";
 template <size_t N>
 void addAttributes(SNMPInt* session, const Attribute (&attributes)[N]) {
     for (size_t i = 0; i < N; ++i) session->add_oid(attributes[i].name, static_cast<int>(i), attributes[i].oid);
-}
-
-// Writes the root start tag. Agent, community and sysName are escaped: a
-// sysName holding a quotation mark or "<" must not break the file's markup,
-// nor one holding an ESC or a byte 0xff (written in hex form then).
-void writeSwitchStart(CollectFile* file, const char* element, MDSInt& sw, const std::string& switchName) {
-    const std::string wwn = sw._wwn.empty() ? "unknown" : sw._wwn;
-    collectPrint(file, "<%s ipaddress=\"%s\" community=\"%s\" wwn=\"%s\" switchName=\"%s\" >\n", element,
-                 xmlAttributeText(sw._agent).c_str(), xmlAttributeText(sw._community).c_str(), wwn.c_str(),
-                 xmlAttributeText(switchName).c_str());
 }
 
 void walkBlocks(MDSInt& sw, CollectFile* file, SNMPInt* session, const TableBlockDef* blocks, int count,

@@ -1,10 +1,11 @@
 // Request parameters: the texts a host hands to Configuration and Discovery
 // ("address=...", "read_community=...", anything else, null entries), read
-// by the module's parameter parsing; then, for an input that names both an
-// agent and a community, a whole configuration through the Configuration
-// entry point against a scripted switch at that address, so the agent and
-// community texts reach the collection file's header. The file must be
-// well-formed XML whatever bytes the parameters hold.
+// by the module's parameter parsing. For an input that names both an agent
+// and a community, the switch header is written with them and a sysName from
+// the input, as a configuration run writes it. The document must be
+// well-formed XML whatever bytes the parameters hold. (Whole runs with
+// hostile texts are tests/collect/hostile_values_test.cpp: a run walks 75
+// blocks and would slow the fuzzer a hundredfold.)
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -12,12 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "collect/switch_header.h"
 #include "fuzz/fuzz_support.h"
+#include "hostapi/collect_file.h"
 #include "module/request_parameters.h"
-#include "support/scripted_agent.h"
-
-extern "C" bool Init();
-extern "C" bool Configuration(char** params, int32_t count);
+#include "switch/mds_int.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quietModule();
-    Init();
     return 0;
 }
 
@@ -62,18 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ParameterList parsed(texts, nulls);
     const RequestParameters request = readParameters(parsed.data(), parsed.count(), kTexts);
+    // A value ends at the next "=": neither text can hold one.
+    if (request.agent.find('=') != std::string::npos || request.community.find('=') != std::string::npos) std::abort();
     if (!complete(request)) return 0;
 
-    // A switch at the agent the parameters name, answering the MDS probe and
-    // sysName. After the header it stops answering: three timeouts in a row
-    // silence the session, so the rest of the run costs no requests.
-    scripted::reset();
-    scripted::Agent& agent = scripted::agent(request.agent);
-    agent.set("1.3.6.1.4.1.9.9.289.1.1.1.0", "4x", "2000000530001abf");
-    agent.set("1.3.6.1.2.1.1.5.0", "4", "switch");
-    agent.failFromRequest = 5;  // probe, sysName, sysDescr, sysName answer
-    ParameterList handed(texts, nulls);
-    Configuration(handed.data(), handed.count());
+    MDSInt sw(request.agent.c_str(), request.community.c_str(), 10, 3);
+    const std::string switchName = input.ConsumeRandomLengthString(64);
+    CollectFile file("cisco", "3.3.0.0", true, nullptr, request.agent.c_str(), nullptr, 0);
+    const char* element = input.ConsumeBool() ? "MDS_SW" : "DUZ_SW";
+    writeSwitchStart(&file, element, sw, switchName);
+    file.printCollect("</%s>\n", element);
+    file.closeCollect();
     requireWellFormedDocuments();
     return 0;
 }
