@@ -28,10 +28,12 @@ const unsigned char kTypes[] = {
     SNMP_EXCEPTION_NOSUCHOBJECT,    SNMP_EXCEPTION_NOSUCHINSTANCE,        SNMP_EXCEPTION_ENDOFMIBVIEW,
 };
 
-// Long values and OIDs cost the most per input; one field in sixteen gets
-// one, so the fuzzer keeps its speed.
+// Long values and OIDs cost the most per input (a 64 KB value is a 192 KB
+// hex text to write and parse): only an input whose first byte allows it
+// gets them, one field in sixteen, so the fuzzer keeps its speed.
 const size_t kHugeLengths[] = {255, 256, 4096, 65535, 65536};
 constexpr int kChoices = 16;
+bool hugeAllowed = false;
 
 // Storage the record's pointers lead into; lives for one input.
 struct Storage {
@@ -56,8 +58,8 @@ AsnObjectIdentifier makeOid(FuzzedDataProvider& input, Storage& storage, bool ca
         oid.idLength = input.ConsumeIntegral<uint32_t>();
         return oid;
     case 1: {  // long: up to 1024 sub-identifiers, all the same
-        std::vector<uint32_t>& ids = storage.oids.emplace_back(input.ConsumeIntegralInRange<size_t>(0, 1024),
-                                                                input.ConsumeIntegral<uint32_t>());
+        const size_t length = input.ConsumeIntegralInRange<size_t>(0, hugeAllowed ? 1024 : 160);
+        std::vector<uint32_t>& ids = storage.oids.emplace_back(length, input.ConsumeIntegral<uint32_t>());
         oid.idLength = static_cast<uint32_t>(ids.size());
         oid.ids = ids.empty() ? nullptr : ids.data();
         return oid;
@@ -89,8 +91,8 @@ AsnOctetString makeOctets(FuzzedDataProvider& input, Storage& storage) {
         octets.length = input.ConsumeIntegral<uint32_t>();
         return octets;
     case 1: {  // huge: up to 64 KB of one byte
-        std::vector<unsigned char>& bytes = storage.octets.emplace_back(input.PickValueInArray(kHugeLengths),
-                                                                        input.ConsumeIntegral<unsigned char>());
+        const size_t length = hugeAllowed ? input.PickValueInArray(kHugeLengths) : 255;
+        std::vector<unsigned char>& bytes = storage.octets.emplace_back(length, input.ConsumeIntegral<unsigned char>());
         octets.stream = bytes.empty() ? nullptr : bytes.data();
         octets.length = static_cast<uint32_t>(bytes.size());
         return octets;
@@ -137,7 +139,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    if (size == 0) return 0;
+    hugeAllowed = data[0] == 0xff;
+    FuzzedDataProvider input(data + 1, size - 1);
     Storage storage;
     TrapPdu pdu{};
     pdu.trapOid = makeOid(input, storage, true);
@@ -149,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdu.timeStamp = input.ConsumeIntegral<uint32_t>();
 
     std::vector<SnmpVarBind> bindings;
-    const size_t count = input.ConsumeIntegralInRange<size_t>(0, 24);
+    const size_t count = input.ConsumeIntegralInRange<size_t>(0, 16);
     for (size_t i = 0; i < count && input.remaining_bytes() > 0; ++i) bindings.push_back(makeBinding(input, storage));
     if (bindings.empty() && input.ConsumeBool()) {
         pdu.trap.len = input.ConsumeIntegral<uint32_t>();  // a null list that claims a length
