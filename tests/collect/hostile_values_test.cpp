@@ -6,6 +6,8 @@
 // keep their escaping.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,34 @@ TEST(HostileValues, RunsWriteWellFormedFiles) {
         EXPECT_TRUE(outcome.result);
         EXPECT_TRUE(outcome.wellFormed) << outcome.xml;
         for (const std::string& piece : c.expected) EXPECT_NE(outcome.xml.find(piece), std::string::npos) << piece;
+    }
+}
+
+// Real switches whose every object answers with a random byte string (the
+// same strings on every run): whatever the module reads or writes from them,
+// the run succeeds and its file is well-formed.
+TEST(HostileValues, SwitchAnsweringRandomStringsEverywhere) {
+    // The FC-management recording lacks the object the connection test asks
+    // such a switch for; it gets one (a random string too).
+    const std::pair<const char*, const char*> recordings[] = {{"nexus-5548up", kProbeMds},
+                                                              {"fc-switch-24port", kProbeDuz}};
+    for (const auto& [recording, probe] : recordings) {
+        SCOPED_TRACE(recording);
+        scripted::reset();
+        scripted::Agent& agent = scripted::agent("127.0.0.62");
+        ASSERT_TRUE(agent.load(std::string(PELMORA_SHARED_DIR "/recordings/") + recording + ".snmprec"));
+        ASSERT_TRUE(agent.set(probe, "4x", kWwn));
+        std::mt19937 random(20261212);
+        std::uniform_int_distribution<int> length(0, 40);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (auto& [oid, object] : agent.objects) {
+            object = scripted::Object{};
+            object.type = 0x04;
+            for (int i = length(random); i > 0; --i) object.octets += static_cast<char>(byte(random));
+        }
+        const RunOutcome outcome = runConfiguration("127.0.0.62", "public");
+        EXPECT_TRUE(outcome.result);
+        EXPECT_TRUE(outcome.wellFormed);
     }
 }
 
