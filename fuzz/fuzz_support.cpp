@@ -13,7 +13,8 @@ void ignoreXmlError(void*, const char*, ...) {}
 // keeps that from costing a system call per dot.
 ssize_t discard(void*, const char*, size_t size) { return static_cast<ssize_t>(size); }
 
-xmlParserCtxtPtr parser = nullptr;  // one parser, reset for every document
+// No callbacks: libxml2 checks well-formedness without building a tree.
+xmlSAXHandler checkOnly{};
 
 }  // namespace
 
@@ -28,16 +29,10 @@ void quietModule() {
     stdout = nowhere;
     xmlInitParser();
     xmlSetGenericErrorFunc(nullptr, ignoreXmlError);
-    parser = xmlNewParserCtxt();
-    if (parser == nullptr) std::abort();
 }
 
 bool wellFormedXml(const std::string& text) {
-    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), "collect.xml", nullptr,
-                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    const bool wellFormed = document != nullptr && parser->wellFormed;
-    if (document != nullptr) xmlFreeDoc(document);
-    return wellFormed;
+    return xmlSAXUserParseMemory(&checkOnly, nullptr, text.data(), static_cast<int>(text.size())) == 0;
 }
 
 void requireWellFormedDocuments() {
