@@ -1,44 +1,26 @@
 // A received datagram through the trap listener's mapping into the module:
-// net-snmp parses the bytes as an SNMPv1/v2c message the way the listener's
-// session does, the listener's TrapPduBuilder maps a notification into the
-// host's TrapPdu (with an IPv4, IPv6 or no source address), and the module's
-// SnmpTrap converts it. Every record kept must be well-formed XML.
-//
-// The listener keeps its mapping inside cli/trap_listener.cpp; the file is
-// compiled into this target so the mapping is the one the listener runs.
-#include "cli/trap_listener.cpp"
-
+// the listener's TrapPduMapping parses the bytes with net-snmp (SNMPv1/v2c)
+// and maps a notification into the host's TrapPdu, with an IPv4, IPv6 or no
+// source address; the module's SnmpTrap converts it. Every record kept must
+// be well-formed XML.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "fuzz/fuzz_support.h"
+#include "hostlib/netsnmp_setup.h"
+#include "listener/trap_pdu_mapping.h"
 
 extern "C" bool Init();
 extern "C" bool SnmpTrap(TrapPdu* pdu);
 
-namespace {
-
-// The datagram's source address as the listener's transport records it.
-void setSource(netsnmp_pdu& pdu, FuzzedDataProvider& input) {
-    const int family = input.ConsumeIntegralInRange<int>(0, 2);
-    if (family == 0) return;
-    auto* pair = static_cast<netsnmp_indexed_addr_pair*>(calloc(1, sizeof(netsnmp_indexed_addr_pair)));
-    if (family == 1) {
-        pair->remote_addr.sin.sin_family = AF_INET;
-        pair->remote_addr.sin.sin_addr.s_addr = input.ConsumeIntegral<uint32_t>();
-    } else {
-        pair->remote_addr.sin6.sin6_family = AF_INET6;
-        pair->remote_addr.sin6.sin6_addr.s6_addr[15] = 1;
-    }
-    pdu.transport_data = pair;
-    pdu.transport_data_length = sizeof(netsnmp_indexed_addr_pair);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quietModule();
     netSnmpSetUp();
-    snmp_disable_log();
     Init();
     return 0;
 }
@@ -48,28 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kHeader = 5;
     if (size <= kHeader) return 0;
     FuzzedDataProvider header(data, kHeader);
-    std::vector<u_char> datagram(data + kHeader, data + size);
-    if (datagram.empty()) return 0;
-
-    // SNMPv1 and v2c only, as the listener's session accepts them; the
-    // version and community come first.
-    u_char community[256];
-    size_t communityLength = sizeof community;
-    size_t length = datagram.size();
-    long version = -1;
-    if (snmp_comstr_parse(datagram.data(), &length, community, &communityLength, &version) == nullptr) return 0;
-    if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2c) return 0;
-
-    netsnmp_session session{};
-    snmp_sess_init(&session);
-    session.version = SNMP_DEFAULT_VERSION;
-    netsnmp_pdu* pdu = static_cast<netsnmp_pdu*>(calloc(1, sizeof(netsnmp_pdu)));
-    if (snmp_parse(nullptr, &session, pdu, datagram.data(), datagram.size()) == SNMPERR_SUCCESS) {
-        setSource(*pdu, header);
-        TrapPduBuilder builder;
-        if (builder.build(*pdu)) SnmpTrap(&builder.pdu());
+    sockaddr_storage source{};
+    socklen_t sourceLength = 0;
+    const int family = header.ConsumeIntegralInRange<int>(0, 2);
+    if (family == 1) {
+        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&source);
+        ipv4->sin_family = AF_INET;
+        ipv4->sin_addr.s_addr = header.ConsumeIntegral<uint32_t>();
+        sourceLength = sizeof(sockaddr_in);
+    } else if (family == 2) {
+        auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&source);
+        ipv6->sin6_family = AF_INET6;
+        ipv6->sin6_addr.s6_addr[15] = 1;
+        sourceLength = sizeof(sockaddr_in6);
     }
-    snmp_free_pdu(pdu);
+
+    static TrapPduMapping mapping;  // reused from datagram to datagram, as the listener does
+    if (mapping.map(data + kHeader, size - kHeader, sourceLength > 0 ? reinterpret_cast<sockaddr*>(&source) : nullptr,
+                    sourceLength))
+        SnmpTrap(&mapping.pdu());
     requireWellFormedDocuments();
     return 0;
 }
