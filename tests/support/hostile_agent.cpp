@@ -125,3 +125,8 @@ SilentUdpPort::~SilentUdpPort() {
 }
 
 std::string SilentUdpPort::endpoint() const { return endpointOf(_address, _port); }
+
+bool SilentUdpPort::received() const {
+    char byte = 0;
+    return _fd >= 0 && recv(_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
+}

@@ -54,6 +54,7 @@ public:
     SilentUdpPort& operator=(const SilentUdpPort&) = delete;
     int port() const { return _port; }
     std::string endpoint() const;
+    bool received() const;  // a datagram arrived (and waits unread)
 
 private:
     std::string _address;
