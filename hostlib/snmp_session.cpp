@@ -6,12 +6,13 @@
 // - get_oids/get_next_oids are true only for a response with error-status 0
 //   in which no binding holds an exception value.
 // - A successful GETNEXT renames every binding to the OID returned; a failed
-//   call keeps the names. A GETNEXT answer that does not move forward (an
-//   OID not greater than the one asked for, as a broken agent sends) fails
-//   the call, as net-snmp's walk tools refuse it: a walker that follows the
-//   answers would otherwise ask the same row again until its row limit. After a failed GETNEXT no binding holds a value
+//   call keeps the names. After a failed GETNEXT no binding holds a value
 //   (their values would belong to other OIDs); after a failed GET the
 //   bindings that did get a value keep it.
+// - A GETNEXT answer that does not move forward (an OID not greater than the
+//   one asked for, as a broken agent sends) fails the call, as net-snmp's
+//   walk tools refuse it: a walker that follows the answers would otherwise
+//   ask the same row again until its row limit.
 // - Once three requests of a session in a row got no answer, the agent is
 //   taken as gone: further requests of that session fail at once, without
 //   traffic, until the session is opened again. The session stays open.

@@ -22,7 +22,8 @@ GETBULK), so that every byte of an answer can be bent. Misbehaviours
   garbage           random bytes instead of an answer
   silent            no answer at all
   slow              the answer waits --delay seconds
-  die               the agent exits (its port then refuses: ICMP unreachable)
+  die               the agent answers, then exits (its port then refuses: ICMP
+                    port unreachable)
 
 The port is printed on standard output as soon as the socket is bound
 ("PORT\\n"). The agent ends by itself after --lifetime seconds or when its
@@ -219,6 +220,7 @@ class Agent:
         if unknown:
             raise SystemExit("hostile_agent: unknown misbehaviour %s" % ", ".join(sorted(unknown)))
         self.requests = 0
+        self.dying = False  # the answer being sent is the last one
         self.random = random.Random(options.seed)
 
     def lookup(self, name):
@@ -310,7 +312,9 @@ class Agent:
             bindings = self.answer(pdu_tag, names, non_repeaters, max_repetitions)
             return encode_response(version, community, request_id, 0, 0, bindings)
         if "die" in self.modes:
-            raise SystemExit(0)
+            self.dying = True
+            bindings = self.answer(pdu_tag, names, non_repeaters, max_repetitions)
+            return encode_response(version, community, request_id, 0, 0, bindings)
         if "silent" in self.modes:
             return None
         if "slow" in self.modes:
@@ -369,6 +373,9 @@ def main():
                 sock.sendto(answer, peer)
             except OSError:
                 pass
+        if agent.dying:
+            sock.close()  # at once: the next request must find the port closed
+            break
 
 
 if __name__ == "__main__":

@@ -143,12 +143,12 @@ TEST(TimeoutTest, RefusedRequestFailsAtOnceAndSilencesTheSession) {
     }
 }
 
-// An agent that answers the first request and then dies while the second
-// is on its way: the first try of the second goes unanswered, its first
-// retry is refused, and the request ends there instead of going through the
-// remaining retries.
-TEST(TimeoutTest, AgentDyingMidRunIsRefusedAtTheNextTry) {
-    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "1");
+// An agent that answers two requests and then dies (its process ends, its
+// port closes): the third request is refused at once, with the module's own
+// session parameters, rather than timing out through 3 retries of 10 s.
+TEST(TimeoutTest, AgentDyingMidRunIsRefusedAtOnce) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
+    ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
     const std::string recording = makeTempDir("pelmora-dying");
     {
         std::ofstream(recording + "/agent.snmprec") << "1.3.6.1.2.1.1.5.0|4|switch-a\n";
@@ -160,10 +160,13 @@ TEST(TimeoutTest, AgentDyingMidRunIsRefusedAtTheNextTry) {
     bool result = false;
     secondsFor(session, result);
     EXPECT_TRUE(result) << agent.errors();
+    secondsFor(session, result);
+    EXPECT_TRUE(result) << "the last answer";
+    ASSERT_TRUE(agent.ended(10));
     const SnmpStats before = snmpStats();
     const double seconds = secondsFor(session, result);
     EXPECT_FALSE(result);
-    EXPECT_LT(seconds, 3.0) << "retries x timeout would be 4 s";
+    EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(snmpStats().unreachable - before.unreachable, 1u);
     EXPECT_EQ(snmpStats().timeouts - before.timeouts, 0u);
     removeTree(recording);

@@ -92,6 +92,20 @@ void HostileAgent::stop() {
     _pid = -1;
 }
 
+bool HostileAgent::ended(int timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (_pid > 0) {
+        int status = 0;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string HostileAgent::endpoint() const { return endpointOf(_address, _port); }
 
 std::string HostileAgent::errors() const { return _directory.empty() ? "" : readText(_directory + "/errors"); }

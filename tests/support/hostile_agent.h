@@ -32,6 +32,9 @@ public:
     // it could not be started or printed nothing within timeoutSeconds.
     bool start(int timeoutSeconds = 30);
     void stop();  // by its pid; idempotent
+    // Waits until the agent has ended by itself (a "die" misbehaviour); false
+    // when it still runs after timeoutSeconds.
+    bool ended(int timeoutSeconds);
     bool running() const { return _pid > 0; }
     int port() const { return _port; }
     std::string endpoint() const;  // "127.0.0.1:PORT" or "udp6:[::1]:PORT"
