@@ -123,7 +123,9 @@ void runCollectCase(const std::string& recording, const CollectCase& c) {
 
 // Misbehaviours from the first request on hit the connection test: the
 // switch is taken as not answering. From the third on they hit the
-// collection itself, which goes on past them and keeps its file.
+// collection itself, which goes on past them and keeps its file (a switch
+// that dies after answering the probe gives a file whose blocks all failed,
+// at once: its port refuses).
 const CollectCase kWireCases[] = {
     {"WellBehaved", {}, false, 0, 60},
     {"SameOidForever", {"--misbehave", "same-oid"}, false, 0, 60},
@@ -140,7 +142,7 @@ const CollectCase kWireCases[] = {
     {"TruncatedDatagrams", {"--misbehave", "truncated", "--from-request", "3"}, true, 0, 20},
     {"GarbageDatagrams", {"--misbehave", "garbage", "--from-request", "3"}, true, 0, 20},
     {"DyingAfter30Requests", {"--misbehave", "die", "--from-request", "30"}, true, 0, 20},
-    {"DyingAtTheProbe", {"--misbehave", "die"}, true, 1, 20},
+    {"DyingAfterTheFirstAnswer", {"--misbehave", "die"}, true, 0, 20},
     {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "1290"}, true, 0, 60},
     {"SlowerThanTheTimeout", {"--misbehave", "slow", "--delay", "1", "--from-request", "30"}, true, 0, 20},
     {"SilentAfter30Requests", {"--misbehave", "silent", "--from-request", "30"}, true, 0, 20},
