@@ -198,9 +198,11 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
 // spellings, and a later value replaces an earlier one: nothing listens, so
 // with --retries 0 each of the two probes is one request that times out.
 TEST(PelmoraOptions, GlobalOptionsBeforeOrAfterTheCommandReachTheLibraries) {
-    const int port = freeUdpPort("127.0.0.1");
-    ASSERT_GT(port, 0);
-    const std::string address = "127.0.0.1:" + std::to_string(port);
+    // A port that takes datagrams and never answers: the probes time out (a
+    // port where nothing is bound would refuse them at once).
+    SilentUdpPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string address = silent.endpoint();
     const std::vector<std::vector<std::string>> lines = {
         {"--timeout", "0.2", "--retries", "0", "collect", address, "-c", "public"},
         {"collect", address, "-c", "public", "--timeout=0.2", "--retries=0"},
