@@ -46,10 +46,12 @@ void printStatistics() {
                  "SNMP responses: %" PRIu64 "\n"
                  "SNMP timeouts: %" PRIu64 "\n"
                  "SNMP failed requests: %" PRIu64 "\n"
-                 "SNMP refused requests: %" PRIu64 "\n",
+                 "SNMP refused requests: %" PRIu64 "\n"
+                 "SNMP port unreachable: %" PRIu64 "\n"
+                 "SNMP getnext answers not moving forward: %" PRIu64 "\n",
                  stats.opens, stats.openFailures, stats.requests, stats.gets, stats.getNexts, stats.getBulks,
                  stats.memoryAnswers, stats.responses,
-                 stats.timeouts, stats.failures, stats.refused);
+                 stats.timeouts, stats.failures, stats.refused, stats.unreachable, stats.backwards);
 }
 
 }  // namespace

@@ -7,7 +7,16 @@
 // becomes '_' (a null address is "unknown"). The temporary file is
 // ".<final name>.tmp", created exclusively with mode 0644. Discarding, a
 // destructor without close, or any failed write leave no file behind;
-// closeCollect then reports false.
+// closeCollect then reports false, and the failure is logged.
+//
+// Durability: closeCollect flushes the file to disk (fsync) before it gives
+// it its final name, and the folder after, so a file reported kept survives
+// a crash of the machine (a trap listener may turn this off, see
+// collect_file_sync.h). A process killed outright leaves at most its hidden
+// temporary file; the first file this process makes in a folder removes the
+// temporary files there whose process no longer runs. A host that handles
+// SIGTERM/SIGINT calls removeCollectTemporaries() (collect_file_cleanup.h)
+// from its handler.
 //
 // A trap listener makes one small file per trap, so the cost of a file on top
 // of creating, writing and renaming it is kept small: the folder of an
@@ -19,24 +28,34 @@
 // is formatted once per second, not for every file.
 #include "hostapi/collect_file.h"
 #include "hostlib/collect_file_outcomes.h"
+#include "hostlib/collect_file_cleanup.h"
+#include "hostlib/collect_file_sync.h"
+#include "hostapi/log.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace {
 
 constexpr size_t kWriteThreshold = 32 * 1024;
+constexpr int kHostCategory = 1;
+
+std::atomic<bool> syncedFiles{true};
 
 std::atomic<unsigned> sequence{0};
 std::mutex lastClosedMutex;
@@ -107,6 +126,81 @@ std::shared_ptr<Folder> folderFor(const std::string& path, bool reopen) {
     return folder;
 }
 
+// The temporary files of this process, for a signal handler: fixed slots
+// that need neither locks nor allocation to read. A slot is Free, Claimed
+// while its path is copied in, or Holding a path.
+enum SlotState : int { Free, Claimed, Holding };
+constexpr int kTemporarySlots = 64;
+struct TemporarySlot {
+    std::atomic<int> state{Free};
+    char path[PATH_MAX];
+};
+TemporarySlot temporaries[kTemporarySlots];
+
+int registerTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kTemporarySlots; ++i) {
+        int expected = Free;
+        if (temporaries[i].state.compare_exchange_strong(expected, Claimed)) {
+            std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
+            temporaries[i].state.store(Holding);
+            return i;
+        }
+    }
+    return -1;  // more open files than slots: such a file is not removed by a signal
+}
+
+void releaseTemporary(int slot) {
+    if (slot >= 0) temporaries[slot].state.store(Free);
+}
+
+// ".<source>_<address>_<stamp>_<pid>-<sequence>.xml.tmp": the pid of the
+// process that wrote it, or 0 when the name is not one of ours.
+pid_t writerOf(const std::string& name) {
+    const std::string suffix = ".xml.tmp";
+    if (name.size() < suffix.size() + 2 || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const size_t dash = name.rfind('-', name.size() - suffix.size());
+    const size_t underscore = name.rfind('_', dash);
+    if (dash == std::string::npos || underscore == std::string::npos || dash <= underscore + 1) return 0;
+    const std::string digits = name.substr(underscore + 1, dash - underscore - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// Removes the temporary files of processes that no longer run (killed
+// outright, or a crash of the machine), once per folder and process.
+void sweepStaleTemporaries(const std::string& dir) {
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> lock(sweptMutex);
+        if (!swept.insert(dir).second) return;
+    }
+    DIR* folder = opendir(dir.c_str());
+    if (folder == nullptr) return;
+    while (dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        const pid_t writer = writerOf(name);
+        if (writer <= 0 || writer == getpid()) continue;
+        if (kill(writer, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+        if (unlinkat(dirfd(folder), name.c_str(), 0) == 0)
+            logMessage(1000, kHostCategory, "CollectFile: removed %s%s left by process %d, which no longer runs",
+                       dir.c_str(), name.c_str(), static_cast<int>(writer));
+    }
+    closedir(folder);
+}
+
+// Flushes a folder's entries (a rename into it) to disk.
+bool syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a file system without folder sync
+    ::close(fd);
+    return synced;
+}
+
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -126,6 +220,7 @@ struct CollectFile::State {
     std::string tempName;  // temporary name, relative to the folder handle
     std::string buffer;    // text not yet written
     int fd = -1;
+    int slot = -1;          // in temporaries, while the temporary file exists
     bool failed = false;    // a write or the creation failed
     bool finished = false;  // closeCollect or discardCollect ran
 
@@ -135,9 +230,17 @@ struct CollectFile::State {
     }
 
     bool flush() {
-        if (!failed && !buffer.empty() && !writeAll(fd, buffer.data(), buffer.size())) failed = true;
+        if (!failed && !buffer.empty() && !writeAll(fd, buffer.data(), buffer.size())) fail("writing", errno);
         buffer.clear();
         return !failed;
+    }
+
+    // The first failure of a file is logged, with the reason.
+    void fail(const char* what, int error) {
+        if (!failed)
+            logMessage(3000, kHostCategory, "CollectFile: %s %s%s failed: %s", what, folder ? folder->path.c_str() : "",
+                       tempName.empty() ? name.c_str() : tempName.c_str(), std::strerror(error));
+        failed = true;
     }
 
     void removeTemp() {
@@ -146,6 +249,8 @@ struct CollectFile::State {
             fd = -1;
         }
         if (!tempName.empty()) unlinkat(folder->fd, relative(tempName).c_str(), 0);
+        releaseTemporary(slot);
+        slot = -1;
     }
 };
 
@@ -169,6 +274,7 @@ CollectFile::CollectFile(const char* source, const char* /*version*/, bool /*xml
     temp += name;
     temp += ".tmp";
 
+    sweepStaleTemporaries(dir);
     // A held folder that was removed (or removed and made again) since it
     // was opened refuses new files: look the folder up once more then.
     int fd = -1;
@@ -180,11 +286,13 @@ CollectFile::CollectFile(const char* source, const char* /*version*/, bool /*xml
         if (fd < 0 && (errno != ENOENT || _state->folder->fd == AT_FDCWD)) break;
     }
     if (fd < 0) {
-        _state->failed = true;
+        _state->tempName.clear();
+        _state->fail("creating", errno);
         return;
     }
     _state->fd = fd;
     _state->tempName = std::move(temp);
+    _state->slot = registerTemporary(dir + _state->tempName);
     fchmod(fd, 0644);  // independent of the process umask
 }
 
@@ -222,7 +330,7 @@ int CollectFile::vprintCollect(const char* format, va_list arguments) {
     }
     if (length < 0) {
         buffer.resize(used);
-        _state->failed = true;
+        _state->fail("formatting for", errno);
         return -1;
     }
     buffer.resize(used + static_cast<size_t>(length));
@@ -237,18 +345,37 @@ bool CollectFile::closeCollect() {
         ++failedFiles;
         return false;
     }
+    const bool synced = syncedFiles.load(std::memory_order_relaxed);
     bool ok = _state->flush();
-    ok = (::close(_state->fd) == 0) && ok;
+    if (ok && synced && fsync(_state->fd) != 0) {
+        _state->fail("flushing to disk", errno);
+        ok = false;
+    }
+    if (::close(_state->fd) != 0 && ok) {
+        _state->fail("closing", errno);
+        ok = false;
+    }
     _state->fd = -1;
     if (ok) {
         const int folder = _state->folder->fd;
-        ok = renameat(folder, _state->relative(_state->tempName).c_str(), folder,
-                      _state->relative(_state->name).c_str()) == 0;
+        if (renameat(folder, _state->relative(_state->tempName).c_str(), folder,
+                     _state->relative(_state->name).c_str()) != 0) {
+            _state->fail("renaming", errno);
+            ok = false;
+        }
     }
     if (!ok) {
         _state->removeTemp();
         ++failedFiles;
         return false;
+    }
+    releaseTemporary(_state->slot);
+    _state->slot = -1;
+    if (synced && !syncFolder(_state->folder->path)) {
+        // The file is complete under its final name; only its folder entry
+        // may not have reached the disk yet. Kept, and said so.
+        logMessage(3000, kHostCategory, "CollectFile: flushing the folder %s to disk failed: %s",
+                   _state->folder->path.c_str(), std::strerror(errno));
     }
     ++keptFiles;
     std::lock_guard<std::mutex> lock(lastClosedMutex);
@@ -269,3 +396,10 @@ const char* CollectFile::lastClosedPath() {
 }
 
 CollectFileOutcomes collectFileOutcomes() { return CollectFileOutcomes{keptFiles.load(), failedFiles.load()}; }
+
+void removeCollectTemporaries() {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.state.load() == Holding) unlink(slot.path);
+}
+
+void setCollectFilesSynced(bool synced) { syncedFiles.store(synced); }

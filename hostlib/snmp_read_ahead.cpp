@@ -42,6 +42,10 @@ void countOutcome(TransportOutcome outcome) {
     case TransportOutcome::Failed:
         count(snmp_stats_detail::Failures);
         break;
+    case TransportOutcome::Refused:
+        count(snmp_stats_detail::Failures);
+        count(snmp_stats_detail::Unreachable);
+        break;
     }
 }
 
@@ -141,6 +145,10 @@ void ReadAhead::readAheadFrom(const Oid& from) {
     countOutcome(outcome);
     if (outcome == TransportOutcome::TimedOut) {
         logMessage(1000, kHostCategory, "SNMP read-ahead: no answer to GETBULK, plain requests from now on");
+        stopBulk();
+        return;
+    }
+    if (outcome == TransportOutcome::Refused) {  // the agent's host refused: the session is done
         stopBulk();
         return;
     }

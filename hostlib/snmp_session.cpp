@@ -9,9 +9,15 @@
 //   call keeps the names. After a failed GETNEXT no binding holds a value
 //   (their values would belong to other OIDs); after a failed GET the
 //   bindings that did get a value keep it.
+// - A GETNEXT answer that does not move forward (an OID not greater than the
+//   one asked for, as a broken agent sends) fails the call, as net-snmp's
+//   walk tools refuse it: a walker that follows the answers would otherwise
+//   ask the same row again until its row limit.
 // - Once three requests of a session in a row got no answer, the agent is
 //   taken as gone: further requests of that session fail at once, without
 //   traffic, until the session is opened again. The session stays open.
+//   An agent that refused a request outright (the transport saw ICMP port
+//   unreachable) is taken as gone at once, by the same rule.
 // - Format hints and formatters belong to the binding list: init_vbnds and
 //   free_vbnds drop them, so they are registered after add_oid. The output
 //   mode (XML escaping) is a property of the session and stays set.
@@ -64,6 +70,12 @@ void applyEnvironment(TransportSettings& settings) {
         if (std::strcmp(version, "1") == 0) settings.version = 1;
         else if (std::strcmp(version, "2c") == 0 || std::strcmp(version, "2") == 0) settings.version = 2;
     }
+}
+
+// True when name comes after asked in numeric OID order (a longer OID
+// that starts with the shorter one comes after it).
+bool movesForward(const std::vector<uint32_t>& asked, const std::vector<uint32_t>& name) {
+    return std::lexicographical_compare(asked.begin(), asked.end(), name.begin(), name.end());
 }
 
 bool isException(unsigned char type) {
@@ -234,6 +246,9 @@ bool SNMPInt::request(bool next) {
         return false;
     case TransportOutcome::Failed:
         return false;
+    case TransportOutcome::Refused:
+        _timeoutsInRow = kTimeoutsUntilSilent;
+        return false;
     case TransportOutcome::Answered:
         break;
     }
@@ -246,7 +261,14 @@ bool SNMPInt::request(bool next) {
         if (isException(reply.bindings[i].type)) complete = false;
     }
     if (!next) return complete;
-    if (!complete) {
+    // A name too long to hold would leave the binding at its OID and the
+    // next GETNEXT would ask the same again: it fails like a step back.
+    bool forward = true;
+    for (size_t i = 0; complete && i < _bindings.size(); ++i)
+        forward = forward && movesForward(oids[i], reply.bindings[i].name) &&
+                  reply.bindings[i].name.size() <= kMaxOidLength;
+    if (!forward) count(snmp_stats_detail::Backwards);
+    if (!complete || !forward) {
         // The names stay; values of other OIDs must not stand under them.
         for (size_t i = 0; i < _bindings.size(); ++i) {
             if (_bindings[i].hasValue) {
@@ -261,7 +283,6 @@ bool SNMPInt::request(bool next) {
     for (size_t i = 0; i < _bindings.size(); ++i) {
         Binding& binding = _bindings[i];
         const std::vector<uint32_t>& name = reply.bindings[i].name;
-        if (name.size() > kMaxOidLength) continue;  // cannot be named; keeps its OID
         binding.oid.resize(name.size());  // within the reserved capacity: no reallocation
         std::copy(name.begin(), name.end(), binding.oid.begin());
         binding.var.name.ids = binding.oid.data();

@@ -24,6 +24,8 @@ SnmpStats snmpStats() {
     stats.timeouts = counters[Timeouts].load();
     stats.failures = counters[Failures].load();
     stats.refused = counters[Refused].load();
+    stats.unreachable = counters[Unreachable].load();
+    stats.backwards = counters[Backwards].load();
     return stats;
 }
 

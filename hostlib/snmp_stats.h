@@ -16,6 +16,8 @@ struct SnmpStats {
     uint64_t timeouts;       // requests that got no answer in time
     uint64_t failures;       // requests that could not be sent or whose answer was unusable
     uint64_t refused;        // requests failed at once because the session stopped answering
+    uint64_t unreachable;    // requests the agent's host refused (ICMP port unreachable), among the failures
+    uint64_t backwards;      // GETNEXT answers refused because they did not move forward
 };
 
 SnmpStats snmpStats();
@@ -23,7 +25,8 @@ void snmpStatsReset();
 
 namespace snmp_stats_detail {
 enum Counter {
-    Opens, OpenFailures, Gets, GetNexts, GetBulks, MemoryAnswers, Responses, Timeouts, Failures, Refused, Count
+    Opens, OpenFailures, Gets, GetNexts, GetBulks, MemoryAnswers, Responses, Timeouts, Failures, Refused,
+    Unreachable, Backwards, Count
 };
 void count(Counter counter);
 }  // namespace snmp_stats_detail

@@ -41,6 +41,8 @@ enum class TransportOutcome {
     Answered,  // a response arrived (its error-status may still be non-zero)
     TimedOut,  // no response within (retries + 1) x timeout
     Failed,    // the request could not be sent or the response was unusable
+    Refused,   // the agent's host refused the request (ICMP port unreachable):
+               // failed at once, without waiting through the retries
 };
 
 struct TransportReply {

@@ -3,9 +3,23 @@
 // "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication; GETBULK
 // for the read-ahead layer.
 // net-snmp is initialised once per process, quietly (netsnmp_setup.h).
+//
+// A request waits in a loop of its own rather than in
+// snmp_sess_synch_response: the socket asks the kernel for ICMP errors
+// (IP_RECVERR), and a "port unreachable" from the agent's host ends the
+// request at once as Refused instead of waiting through every retry. A dead
+// agent on a live host (a switch whose SNMP process stopped, a discovered
+// address where nothing listens) then costs one round trip, not minutes.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +28,142 @@
 #include "hostlib/netsnmp_setup.h"
 #include "hostlib/snmp_transport.h"
 
+namespace {
+
+// What the response callback of the request in flight leaves behind. It
+// lives as long as the transport, since net-snmp may still call back for a
+// request given up after a refusal.
+struct PendingRequest {
+    int requestId = 0;             // the request being waited for
+    int status = STAT_SUCCESS;     // STAT_SUCCESS, STAT_TIMEOUT or STAT_ERROR once done
+    bool done = false;
+    netsnmp_pdu* response = nullptr;  // a clone, owned here until taken
+};
+
+}  // namespace
+
 struct SnmpTransport {
     void* session = nullptr;  // snmp_sess_open handle
+    int socket = -1;          // the session's UDP socket, watched for ICMP errors
+    bool refused = false;     // the agent's host refused a request: nothing more is sent
+    PendingRequest pending;
 };
 
 namespace {
+
+int onResponse(int operation, netsnmp_session* /*session*/, int requestId, netsnmp_pdu* pdu, void* magic) {
+    auto* pending = static_cast<PendingRequest*>(magic);
+    if (pending == nullptr || requestId != pending->requestId || pending->done) return 1;
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu != nullptr) {
+        pending->response = snmp_clone_pdu(pdu);
+        pending->status = pending->response != nullptr ? STAT_SUCCESS : STAT_ERROR;
+    } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
+        pending->status = STAT_TIMEOUT;
+    } else if (operation == NETSNMP_CALLBACK_OP_SEND_FAILED || operation == NETSNMP_CALLBACK_OP_DISCONNECT ||
+               operation == NETSNMP_CALLBACK_OP_SEC_ERROR) {
+        pending->status = STAT_ERROR;
+    } else {
+        return 1;  // a retry was sent (OP_RESEND) or similar: still waiting
+    }
+    pending->done = true;
+    return 1;
+}
+
+// Asks the kernel to report ICMP errors of the socket's datagrams; without
+// it an unconnected UDP socket never learns that the peer refused.
+void watchIcmpErrors(int socket) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return;
+    const int on = 1;
+    if (local.ss_family == AF_INET) setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+    else if (local.ss_family == AF_INET6) setsockopt(socket, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on);
+}
+
+// Drains the socket's error queue; true when it held an ICMP (or ICMPv6)
+// port unreachable, the answer of a host where nothing listens on the port.
+bool portUnreachableQueued(int socket) {
+    bool unreachable = false;
+    for (int drained = 0; drained < 64; ++drained) {
+        char data[512];
+        char control[512];
+        iovec part{data, sizeof data};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (recvmsg(socket, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+            const bool ipv4 = header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_RECVERR;
+            const bool ipv6 = header->cmsg_level == IPPROTO_IPV6 && header->cmsg_type == IPV6_RECVERR;
+            if (!ipv4 && !ipv6) continue;
+            sock_extended_err error{};
+            std::memcpy(&error, CMSG_DATA(header), sizeof error);
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == 3 && error.ee_code == 3) unreachable = true;
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP6 && error.ee_type == 1 && error.ee_code == 4) unreachable = true;
+        }
+    }
+    return unreachable;
+}
+
+bool readable(int socket) {
+    pollfd watch{socket, POLLIN, 0};
+    return poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) != 0;
+}
+
+// Sends pdu (always consumed) and waits for its answer as
+// snmp_sess_synch_response does, with net-snmp's own timeouts and retries,
+// but ends at once when the agent's host refuses.
+TransportOutcome sendAndWait(SnmpTransport* transport, netsnmp_pdu* pdu, netsnmp_pdu*& response) {
+    response = nullptr;
+    PendingRequest& pending = transport->pending;
+    if (pending.response != nullptr) snmp_free_pdu(pending.response);
+    pending = PendingRequest{};
+    pending.requestId = snmp_sess_async_send(transport->session, pdu, onResponse, &pending);
+    if (pending.requestId == 0) {
+        snmp_free_pdu(pdu);
+        return TransportOutcome::Failed;
+    }
+    while (!pending.done) {
+        int descriptors = 0;
+        int block = 1;
+        fd_set readers;
+        FD_ZERO(&readers);
+        timeval wait{};
+        snmp_sess_select_info(transport->session, &descriptors, &readers, &wait, &block);
+        if (transport->socket >= 0 && transport->socket < FD_SETSIZE) {
+            FD_SET(transport->socket, &readers);
+            if (transport->socket >= descriptors) descriptors = transport->socket + 1;
+        }
+        const int ready = select(descriptors, &readers, nullptr, nullptr, block ? nullptr : &wait);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return TransportOutcome::Failed;
+        }
+        if (ready == 0) {
+            snmp_sess_timeout(transport->session);
+            continue;
+        }
+        if (transport->socket >= 0 && FD_ISSET(transport->socket, &readers)) {
+            if (portUnreachableQueued(transport->socket)) {
+                int error = 0;
+                socklen_t length = sizeof error;
+                getsockopt(transport->socket, SOL_SOCKET, SO_ERROR, &error, &length);  // clears it
+                transport->refused = true;
+                return TransportOutcome::Refused;
+            }
+            // Woken only by an error that was not a refusal: nothing to read.
+            if (!readable(transport->socket)) continue;
+        }
+        snmp_sess_read(transport->session, &readers);
+    }
+    if (pending.status == STAT_TIMEOUT) return TransportOutcome::TimedOut;
+    if (pending.status != STAT_SUCCESS || pending.response == nullptr) return TransportOutcome::Failed;
+    response = pending.response;
+    pending.response = nullptr;
+    return TransportOutcome::Answered;
+}
 
 bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding& out) {
     out.name.assign(variable->name, variable->name + variable->name_length);
@@ -81,15 +226,23 @@ SnmpTransport* transportOpen(const TransportSettings& settings) {
     if (session == nullptr) return nullptr;
     auto* transport = new SnmpTransport;
     transport->session = session;
+    if (netsnmp_transport* wire = snmp_sess_transport(session); wire != nullptr && wire->sock >= 0) {
+        transport->socket = wire->sock;
+        watchIcmpErrors(transport->socket);
+    }
     return transport;
 }
 
 namespace {
 
 // Sends a PDU filled with the OIDs (null values) and reads the answer; frees
-// the PDU in every case.
+// the PDU in every case. A transport whose agent refused sends nothing more.
 TransportOutcome exchange(SnmpTransport* transport, netsnmp_pdu* pdu,
                           const std::vector<std::vector<uint32_t>>& oids, TransportReply& reply) {
+    if (transport->refused) {
+        snmp_free_pdu(pdu);
+        return TransportOutcome::Refused;
+    }
     for (const std::vector<uint32_t>& ids : oids) {
         std::vector<oid> name(ids.begin(), ids.end());
         if (snmp_add_null_var(pdu, name.data(), name.size()) == nullptr) {
@@ -98,12 +251,8 @@ TransportOutcome exchange(SnmpTransport* transport, netsnmp_pdu* pdu,
         }
     }
     netsnmp_pdu* response = nullptr;
-    int status = snmp_sess_synch_response(transport->session, pdu, &response);  // frees pdu
-    TransportOutcome outcome = TransportOutcome::Failed;
-    if (status == STAT_TIMEOUT) {
-        outcome = TransportOutcome::TimedOut;
-    } else if (status == STAT_SUCCESS && response != nullptr) {
-        outcome = TransportOutcome::Answered;
+    TransportOutcome outcome = sendAndWait(transport, pdu, response);  // consumes pdu
+    if (outcome == TransportOutcome::Answered) {
         reply.errorStatus = response->errstat;
         for (netsnmp_variable_list* variable = response->variables; variable != nullptr;
              variable = variable->next_variable) {
@@ -145,5 +294,6 @@ TransportOutcome transportBulkRequest(SnmpTransport* transport, int nonRepeaters
 void transportClose(SnmpTransport* transport) {
     if (transport == nullptr) return;
     if (transport->session != nullptr) snmp_sess_close(transport->session);
+    if (transport->pending.response != nullptr) snmp_free_pdu(transport->pending.response);
     delete transport;
 }

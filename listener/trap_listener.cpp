@@ -5,6 +5,7 @@
 #include "hostapi/collect_file.h"
 #include "hostapi/trap_pdu.h"
 #include "hostlib/collect_file_outcomes.h"
+#include "hostlib/collect_file_sync.h"
 #include "hostlib/netsnmp_setup.h"
 #include "listener/datagram_queue.h"
 #include "listener/datagram_receiver.h"
@@ -186,6 +187,9 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
         std::fprintf(stderr, "pelmora traps: the module has no SnmpTrap entry point\n");
         return 1;
     }
+    // One record per trap: a disk flush per record would bound a storm far
+    // below its rate. Records stay atomic through their temporary name.
+    setCollectFilesSynced(false);
     if (!options.outputDir.empty()) {
         if (access(options.outputDir.c_str(), W_OK | X_OK) != 0) {
             std::fprintf(stderr, "pelmora traps: cannot write into %s: %s\n", options.outputDir.c_str(),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cli/collection_guard.h"
 #include "cli/commands/command_table.h"
 #include "cli/commands/module_request.h"
 #include "cli/options.h"
@@ -51,10 +52,10 @@ void registerCollectCommand(CommandLine& commandLine) {
             }
             setenv("PELMORA_COLLECT_DIR", options->outputDir.c_str(), 1);
         }
-        return true;
+        return guardCollection(error);
     };
     command.run = [options](const Module& module) {
-        const bool written = callRequest(module.Configuration, options->target.parameters());
+        const bool written = callRequestKeepingAFile(module.Configuration, options->target.parameters());
         if (written) {
             std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
         } else {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/collection_guard.h"
 #include "cli/commands/command_table.h"
 #include "cli/commands/module_request.h"
 #include "cli/options.h"
@@ -27,13 +28,13 @@ void registerRequestCommand(CommandLine& commandLine) {
             error = "request needs the kind configuration or discovery, then the parameter texts";
             return false;
         }
-        return true;
+        return operands->front() != "configuration" || guardCollection(error);
     };
     command.run = [operands](const Module& module) {
         const std::vector<std::string> parameters(operands->begin() + 1, operands->end());
         bool result = false;
         if (operands->front() == "configuration") {
-            result = callRequest(module.Configuration, parameters);
+            result = callRequestKeepingAFile(module.Configuration, parameters);
             if (result) std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
         } else {
             result = callRequest(module.Discovery, parameters);

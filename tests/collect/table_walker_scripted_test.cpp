@@ -72,13 +72,31 @@ TEST_F(TableWalkerScriptedTest, HoleTolerantPassAsksEveryColumnByItself) {
     EXPECT_EQ(shapes(), "N1 G1 G1 G1 N1 G1 G1 G1 N1 G1 G1 G1 N1 ");
 }
 
-TEST_F(TableWalkerScriptedTest, AgentRepeatingOneInstanceIsStoppedByTheRowLimit) {
-    scripted::agent(kAgent).nextStuckAt[{1, 3, 6, 1, 4, 1, 99999, 1, 1, 1, 2}] = {1, 3, 6, 1, 4, 1, 99999, 1, 1, 1, 2};
-    WalkOutcome out = walk("TEST_BLOCK", 16);
-    EXPECT_TRUE(out.result);
-    EXPECT_EQ(countOf(out.xml, "<ENTRY  rowIndex=\"1\" "), 1u);
-    EXPECT_EQ(countOf(out.xml, "<ENTRY  rowIndex=\"2\" "), 15u);
-    EXPECT_EQ(scripted::requests().size(), 32u);
+// A GETNEXT answer that does not move forward (the same instance again, or
+// an earlier one) fails in the SNMP library, so the row pass ends the table
+// at the row before: no duplicate rows, no run to the row limit.
+TEST_F(TableWalkerScriptedTest, AgentNotMovingForwardEndsTheTableAtOnce) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> answered;  // what a GETNEXT of row 2 of column 1 returns
+    } cases[] = {
+        {"same instance", {1, 3, 6, 1, 4, 1, 99999, 1, 1, 1, 2}},
+        {"earlier instance", {1, 3, 6, 1, 4, 1, 99999, 1, 1, 1, 1}},
+        {"column itself", {1, 3, 6, 1, 4, 1, 99999, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        scripted::agent(kAgent).nextStuckAt[{1, 3, 6, 1, 4, 1, 99999, 1, 1, 1, 2}] = c.answered;
+        WalkOutcome out = walk("TEST_BLOCK", 16);
+        EXPECT_TRUE(out.result);
+        EXPECT_EQ(countOf(out.xml, "<ENTRY  rowIndex=\"1\" "), 1u);
+        EXPECT_EQ(countOf(out.xml, "<ENTRY  rowIndex=\"2\" "), 1u);
+        EXPECT_EQ(countOf(out.xml, "<ENTRY "), 2u);
+        EXPECT_EQ(shapes(), "N1 G3 N1 G3 N1 ");
+        EXPECT_NE(log().find("get_next_oids failed .1.3.6.1.4.1.99999.1.1.1.2\n"), std::string::npos) << log();
+    }
 }
 
 TEST_F(TableWalkerScriptedTest, FailedGetNextIsLoggedPerPass) {

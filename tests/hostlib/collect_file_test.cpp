@@ -11,9 +11,11 @@
 
 #include <cstdarg>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "hostapi/collect_file.h"
+#include "hostlib/collect_file_cleanup.h"
 #include "hostlib/collect_file_outcomes.h"
 #include "hostlib_test_util.h"
 
@@ -208,6 +210,53 @@ TEST(CollectFileTest, FolderChangesAreFollowedAndOutcomesCounted) {
     EXPECT_EQ(std::string(CollectFile::lastClosedPath()).rfind("records/cisco_", 0), 0u) << CollectFile::lastClosedPath();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
     std::filesystem::remove_all(folder);
+}
+
+// What a SIGTERM handler calls: the temporary files of files still being
+// written go; kept files stay, and the interrupted file can no longer be kept.
+TEST(CollectFileTest, RemovingTemporariesTakesOnlyFilesInProgress) {
+    TempDir dir;
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    CollectFile kept("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+    kept.printCollect("kept");
+    ASSERT_TRUE(kept.closeCollect());
+    CollectFile open("cisco", "3.3.0.0", true, nullptr, "10.0.0.2", nullptr, 0);
+    open.printCollect("in progress");
+    ASSERT_EQ(dir.entries().size(), 2u);
+    removeCollectTemporaries();
+    auto names = dir.entries();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(dir.path() + "/" + names[0], CollectFile::lastClosedPath());
+    EXPECT_FALSE(open.closeCollect());
+    EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// The first file of a process in a folder removes the temporary files of
+// writers that no longer run, and nothing else.
+TEST(CollectFileTest, StaleTemporariesOfEndedProcessesAreSwept) {
+    TempDir dir;
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string deadPid = std::to_string(ended);
+    const std::string livePid = std::to_string(getpid());
+    const char* const kept[] = {
+        "cisco_10.0.0.1_20260101T000000Z_1-1.xml",  // a final name
+        "notes.tmp",
+        ".cisco_10.0.0.1_20260101T000000Z_abc-1.xml.tmp",
+    };
+    const std::string stale = ".cisco_10.0.0.1_20260101T000000Z_" + deadPid + "-3.xml.tmp";
+    const std::string live = ".cisco_10.0.0.1_20260101T000000Z_" + livePid + "-999.xml.tmp";
+    for (const char* name : kept) std::ofstream(dir.path() + "/" + name) << "x";
+    std::ofstream(dir.path() + "/" + stale) << "x";
+    std::ofstream(dir.path() + "/" + live) << "x";
+    ScopedEnv env("PELMORA_COLLECT_DIR", dir.path().c_str());
+    CollectFile file("cisco", "3.3.0.0", true, nullptr, "10.0.0.1", nullptr, 0);
+    ASSERT_TRUE(file.discardCollect());
+    auto names = dir.entries();
+    EXPECT_EQ(names.size(), 4u) << testing::PrintToString(names);
+    for (const std::string& name : names) EXPECT_NE(name, stale);
 }
 
 }  // namespace

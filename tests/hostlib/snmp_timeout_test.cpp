@@ -1,21 +1,30 @@
 // Requests to an agent that does not answer: each fails within (retries + 1)
 // x timeout, and after three timeouts in a row a session stops sending and
-// fails at once, while it stays open. Durations are only checked against a
-// generous upper bound; the stop rule is checked by counting requests.
+// fails at once, while it stays open. A port where nothing listens refuses
+// (ICMP port unreachable): the request fails at once, without waiting through
+// its retries, and the session sends nothing more. Durations are only checked
+// against a generous upper bound; the stop rules are checked by counting
+// requests.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "hostapi/snmp_access.h"
 #include "hostlib/snmp_stats.h"
 #include "hostlib_test_util.h"
+#include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
 namespace {
 
-// A loopback port where nothing listens (free a moment ago).
-std::string silentAgent() { return "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1")); }
+// A loopback port where nothing listens (free a moment ago): it refuses.
+std::string refusingAgent(const std::string& address = "127.0.0.1") {
+    const int port = freeUdpPort(address);
+    return address.find(':') != std::string::npos ? "udp6:[" + address + "]:" + std::to_string(port)
+                                                   : address + ":" + std::to_string(port);
+}
 
 double secondsFor(SNMPInt& session, bool& result) {
     auto start = std::chrono::steady_clock::now();
@@ -41,8 +50,9 @@ TEST(TimeoutTest, SilentAgentFailsWithinRetriesTimesTimeout) {
     for (const Case& c : cases) {
         ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", c.timeoutEnv);
         ScopedEnv retries("PELMORA_SNMP_RETRIES", c.retriesEnv);
+        SilentUdpPort silent;
         SNMPInt session;
-        ASSERT_TRUE(session.open(silentAgent().c_str(), "public", c.retries, c.timeout));
+        ASSERT_TRUE(session.open(silent.endpoint().c_str(), "public", c.retries, c.timeout));
         const SnmpStats before = snmpStats();
         bool result = true;
         double seconds = secondsFor(session, result);
@@ -54,8 +64,9 @@ TEST(TimeoutTest, SilentAgentFailsWithinRetriesTimesTimeout) {
 
 TEST(TimeoutTest, ThreeTimeoutsInARowSilenceTheSession) {
     ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.1");
+    SilentUdpPort silent;
     SNMPInt session;
-    const std::string agent = silentAgent();
+    const std::string agent = silent.endpoint();
     ASSERT_TRUE(session.open(agent.c_str(), "public", 0, 10));
     const SnmpStats before = snmpStats();
     bool result = true;
@@ -87,14 +98,78 @@ TEST(TimeoutTest, TheRuleBelongsToOneSession) {
     SnmpSimulator simulator;
     simulator.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
     ASSERT_TRUE(simulator.start());
+    SilentUdpPort silent;
     SNMPInt dead;
-    ASSERT_TRUE(dead.open(silentAgent().c_str(), "public", 0, 10));
+    ASSERT_TRUE(dead.open(silent.endpoint().c_str(), "public", 0, 10));
     bool result = true;
     for (int i = 0; i < 3; ++i) secondsFor(dead, result);
     SNMPInt alive;
     ASSERT_TRUE(alive.open(simulator.endpoint().c_str(), "public", 0, 10));
     secondsFor(alive, result);
     EXPECT_TRUE(result) << "another session is not silenced";
+}
+
+// The module's own session parameters (3 retries of 10 s) would hold a
+// refused request 40 s; it fails in well under one try instead, and the
+// session then refuses GET and GETNEXT without traffic until it is opened
+// again, as a silenced one does.
+TEST(TimeoutTest, RefusedRequestFailsAtOnceAndSilencesTheSession) {
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(address);
+        ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
+        ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
+        const std::string agent = refusingAgent(address);
+        SNMPInt session;
+        ASSERT_TRUE(session.open(agent.c_str(), "public", 3, 10));
+        const SnmpStats before = snmpStats();
+        bool result = true;
+        const double seconds = secondsFor(session, result);
+        EXPECT_FALSE(result);
+        EXPECT_LT(seconds, 5.0) << "a refusal does not wait for the timeout";
+        SnmpStats after = snmpStats();
+        EXPECT_EQ(after.requests - before.requests, 1u);
+        EXPECT_EQ(after.timeouts - before.timeouts, 0u);
+        EXPECT_EQ(after.unreachable - before.unreachable, 1u);
+
+        secondsFor(session, result);
+        session.init_vbnds(1);
+        session.add_oid(0, ".1.3.6.1.2.1.1.5.0");
+        EXPECT_FALSE(session.get_next_oids());
+        session.free_vbnds();
+        EXPECT_FALSE(result);
+        EXPECT_EQ(snmpStats().requests, after.requests) << "nothing more is sent";
+        EXPECT_EQ(snmpStats().refused - after.refused, 2u);
+        EXPECT_TRUE(session.connected());
+    }
+}
+
+// An agent that answers two requests and then dies (its process ends, its
+// port closes): the third request is refused at once, with the module's own
+// session parameters, rather than timing out through 3 retries of 10 s.
+TEST(TimeoutTest, AgentDyingMidRunIsRefusedAtOnce) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
+    ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
+    const std::string recording = makeTempDir("pelmora-dying");
+    {
+        std::ofstream(recording + "/agent.snmprec") << "1.3.6.1.2.1.1.5.0|4|switch-a\n";
+    }
+    HostileAgent agent(recording + "/agent.snmprec", {"--misbehave", "die", "--from-request", "2"});
+    ASSERT_TRUE(agent.start()) << agent.errors();
+    SNMPInt session;
+    ASSERT_TRUE(session.open(agent.endpoint().c_str(), "public", 3, 10));
+    bool result = false;
+    secondsFor(session, result);
+    EXPECT_TRUE(result) << agent.errors();
+    secondsFor(session, result);
+    EXPECT_TRUE(result) << "the last answer";
+    ASSERT_TRUE(agent.ended(10));
+    const SnmpStats before = snmpStats();
+    const double seconds = secondsFor(session, result);
+    EXPECT_FALSE(result);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(snmpStats().unreachable - before.unreachable, 1u);
+    EXPECT_EQ(snmpStats().timeouts - before.timeouts, 0u);
+    removeTree(recording);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
 namespace {
@@ -198,9 +199,11 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
 // spellings, and a later value replaces an earlier one: nothing listens, so
 // with --retries 0 each of the two probes is one request that times out.
 TEST(PelmoraOptions, GlobalOptionsBeforeOrAfterTheCommandReachTheLibraries) {
-    const int port = freeUdpPort("127.0.0.1");
-    ASSERT_GT(port, 0);
-    const std::string address = "127.0.0.1:" + std::to_string(port);
+    // A port that takes datagrams and never answers: the probes time out (a
+    // port where nothing is bound would refuse them at once).
+    SilentUdpPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string address = silent.endpoint();
     const std::vector<std::vector<std::string>> lines = {
         {"--timeout", "0.2", "--retries", "0", "collect", address, "-c", "public"},
         {"collect", address, "-c", "public", "--timeout=0.2", "--retries=0"},
@@ -244,7 +247,7 @@ TEST(PelmoraModule, ALibraryThatCannotBeLoadedExitsWithThree) {
     }
 }
 
-// Nothing listens on the port: both probes time out once (--retries 0), the
+// Nothing answers on the port: both probes time out once (--retries 0), the
 // request fails, and the collection file is discarded without a trace. The
 // bound on the time is far above the 0.4 s the two probes take and far below
 // what the module's own session parameters (3 retries of 10 s) would take,
@@ -252,9 +255,9 @@ TEST(PelmoraModule, ALibraryThatCannotBeLoadedExitsWithThree) {
 TEST(PelmoraCollect, NoAgentFailsPromptlyAndLeavesNothing) {
     TempDir out;
     TempDir logs;
-    const int port = freeUdpPort("127.0.0.1");
-    ASSERT_GT(port, 0);
-    const std::string address = "127.0.0.1:" + std::to_string(port);
+    SilentUdpPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string address = silent.endpoint();
     const std::string log = logs.path + "/pelmora.log";
     const ProcessResult run =
         pelmora({"collect", address, "-c", "public", "-o", out.path, "--timeout", "0.2", "--retries", "0", "--log",

@@ -44,6 +44,11 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          int limitSeconds) {
+    return runProcess(argv, environment, limitSeconds, nullptr, 0);
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                         int limitSeconds, const std::function<bool()>& ready, int signalNumber) {
     ProcessResult result;
     const std::string dir = makeTempDir("pelmora-run");
     const std::string outPath = dir + "/out", errPath = dir + "/err";
@@ -71,7 +76,12 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     if (pid > 0) {
         int status = 0;
         const auto deadline = started + std::chrono::seconds(limitSeconds);
+        bool signalled = false;
         while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!signalled && ready && ready()) {
+                kill(pid, signalNumber);
+                signalled = true;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
@@ -80,6 +90,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.out = readAll(outPath);

@@ -2,11 +2,13 @@
 // and collects its exit status, standard output and standard error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ProcessResult {
     int exitStatus = -1;  // -1 when it did not exit normally (signal, limit)
+    int signal = 0;       // the signal that ended it, if one did
     std::string out;
     std::string err;
     double seconds = 0;   // wall time, for bounds that are far from tight
@@ -17,3 +19,9 @@ struct ProcessResult {
 // pid when it runs longer than limitSeconds.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                          int limitSeconds = 120);
+
+// The same, and once `ready` returns true (it is asked every 10 ms while the
+// child runs) the child gets `signalNumber`: an operator's Ctrl-C, a
+// service manager's SIGTERM, or SIGKILL at a chosen moment.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                         int limitSeconds, const std::function<bool()>& ready, int signalNumber);

@@ -1,0 +1,8 @@
+// For the host process, not the module: removes the temporary files of every
+// collection file of this process that is still being written. It is
+// async-signal-safe (no locks, no allocation), so a host calls it from its
+// SIGTERM/SIGINT handler before the process ends: an interrupted collection
+// then leaves nothing behind.
+#pragma once
+
+void removeCollectTemporaries();

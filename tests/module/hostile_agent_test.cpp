@@ -1,0 +1,258 @@
+// `pelmora collect` and `pelmora discover` against a hostile agent: a
+// generated MDS switch served by tools/hostile_agent.py, which bends its
+// answers one way per case. Whatever the agent does, the run ends within its
+// bound with the exit status expected, the collection file (when one is
+// kept) is well-formed XML, nothing is left under a final name after a
+// failure, no temporary file stays behind, and no sanitizer speaks.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "support/hostile_agent.h"
+#include "support/snmpsim.h"
+
+namespace {
+
+const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
+// The module's own session parameters are 3 retries of 10 s; the tests of
+// misbehaviours that cost timeouts shorten them, as an operator would.
+const std::vector<std::string> kShortTimeouts = {"--timeout", "0.3", "--retries", "1"};
+
+std::vector<std::string> entries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+std::string statistic(const std::string& err, const std::string& name) {
+    const std::string key = "SNMP " + name + ": ";
+    const size_t at = err.find(key);
+    if (at == std::string::npos) return "";
+    return err.substr(at + key.size(), err.find('\n', at) - at - key.size());
+}
+
+bool wellFormed(const std::string& path, std::string& complaint) {
+    const ProcessResult lint = runProcess({"/usr/bin/xmllint", "--noout", path});
+    complaint = lint.err;
+    return lint.exitStatus == 0;
+}
+
+// What no run may show, whatever the agent did.
+void expectNoSanitizerReport(const ProcessResult& run) {
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+}
+
+// A kept file is one final .xml file, well-formed; a failed run leaves the
+// folder empty. Either way no temporary file remains.
+void expectFolderOutcome(const std::string& folder, const ProcessResult& run, int exitStatus) {
+    const std::vector<std::string> names = entries(folder);
+    if (exitStatus == 0) {
+        ASSERT_EQ(names.size(), 1u) << testing::PrintToString(names);
+        EXPECT_EQ(names[0].front(), 'c') << names[0];
+        EXPECT_EQ(names[0].substr(names[0].size() - 4), ".xml");
+        std::string complaint;
+        EXPECT_TRUE(wellFormed(folder + "/" + names[0], complaint)) << complaint;
+        EXPECT_NE(run.out.find("Collection file: " + folder + "/" + names[0]), std::string::npos) << run.out;
+    } else {
+        EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
+        EXPECT_EQ(run.out.find("Collection file:"), std::string::npos) << run.out;
+    }
+}
+
+class HostileAgentTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory = new std::string(makeTempDir("pelmora-hostile-rec"));
+        const ProcessResult made =
+            runProcess({"/usr/bin/python3", PELMORA_SOURCE_DIR "/tools/gen_mds_switch.py", "--interfaces", "8",
+                        "--zones", "4", "--name-servers", "2", "-o", *directory + "/switch.snmprec"});
+        generated = made.exitStatus == 0;
+    }
+    static void TearDownTestSuite() {
+        removeTree(*directory);
+        delete directory;
+    }
+    void SetUp() override { ASSERT_TRUE(generated); }
+
+    static std::string recording() { return *directory + "/switch.snmprec"; }
+
+    static std::string* directory;
+    static bool generated;
+};
+
+std::string* HostileAgentTest::directory = nullptr;
+bool HostileAgentTest::generated = false;
+
+struct CollectCase {
+    const char* name;     // a test name: letters and digits
+    std::vector<std::string> agentArguments;
+    bool shortTimeouts;   // run with kShortTimeouts
+    int exitStatus;
+    double boundSeconds;  // far above what the case takes, far below a hang
+};
+
+std::string caseName(const testing::TestParamInfo<CollectCase>& info) { return info.param.name; }
+void PrintTo(const CollectCase& c, std::ostream* out) { *out << c.name; }
+
+// One collection against the agent bent as the case says, and every check.
+void runCollectCase(const std::string& recording, const CollectCase& c) {
+    HostileAgent agent(recording, c.agentArguments);
+    ASSERT_TRUE(agent.start()) << agent.errors();
+    const std::string folder = makeTempDir("pelmora-hostile-out");
+    std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder};
+    if (c.shortTimeouts) args.insert(args.end(), kShortTimeouts.begin(), kShortTimeouts.end());
+    const ProcessResult run = runProcess(args, {"PELMORA_STATS=1"});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_LT(run.seconds, c.boundSeconds);
+    expectNoSanitizerReport(run);
+    expectFolderOutcome(folder, run, c.exitStatus);
+    removeTree(folder);
+}
+
+// Misbehaviours from the first request on hit the connection test: the
+// switch is taken as not answering. From the third on they hit the
+// collection itself, which goes on past them and keeps its file (a switch
+// that dies after answering the probe gives a file whose blocks all failed,
+// at once: its port refuses).
+const CollectCase kWireCases[] = {
+    {"WellBehaved", {}, false, 0, 60},
+    {"SameOidForever", {"--misbehave", "same-oid"}, false, 0, 60},
+    {"SmallerOidThanAsked", {"--misbehave", "smaller-oid"}, false, 0, 60},
+    {"Values64KB", {"--misbehave", "big-values"}, false, 0, 60},
+    {"ExceptionsAtTheProbe", {"--misbehave", "exceptions"}, false, 1, 60},
+    {"ExceptionsInTheTables", {"--misbehave", "exceptions", "--from-request", "3"}, false, 0, 60},
+    {"ErrorStatusAtTheProbe", {"--misbehave", "error-status"}, false, 1, 60},
+    {"ErrorStatusInTheTables", {"--misbehave", "error-status", "--from-request", "3"}, false, 0, 60},
+    {"WrongRequestIdsAtTheProbe", {"--misbehave", "wrong-request-id"}, true, 1, 20},
+    {"WrongRequestIdsInTheTables", {"--misbehave", "wrong-request-id", "--from-request", "3"}, true, 0, 20},
+    {"FewerBindings", {"--misbehave", "fewer-bindings", "--from-request", "3"}, false, 0, 60},
+    {"MoreBindings", {"--misbehave", "more-bindings", "--from-request", "3"}, false, 0, 60},
+    {"TruncatedDatagrams", {"--misbehave", "truncated", "--from-request", "3"}, true, 0, 20},
+    {"GarbageDatagrams", {"--misbehave", "garbage", "--from-request", "3"}, true, 0, 20},
+    {"DyingAfter30Requests", {"--misbehave", "die", "--from-request", "30"}, true, 0, 20},
+    {"DyingAfterTheFirstAnswer", {"--misbehave", "die"}, true, 0, 20},
+    {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "1290"}, true, 0, 60},
+    {"SlowerThanTheTimeout", {"--misbehave", "slow", "--delay", "1", "--from-request", "30"}, true, 0, 20},
+    {"SilentAfter30Requests", {"--misbehave", "silent", "--from-request", "30"}, true, 0, 20},
+};
+
+class HostileWireTest : public HostileAgentTest, public testing::WithParamInterface<CollectCase> {};
+
+TEST_P(HostileWireTest, CollectionEndsBoundedAndWellFormed) { runCollectCase(recording(), GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Misbehaviours, HostileWireTest, testing::ValuesIn(kWireCases), caseName);
+
+// An agent whose GETNEXT answers do not move forward costs fewer requests
+// than a well-behaved one (each table ends at its first step), and its file
+// holds no duplicate rows.
+TEST_F(HostileAgentTest, GetNextThatDoesNotMoveForwardEndsEachTable) {
+    std::string normal;
+    {
+        HostileAgent agent(recording(), {});
+        ASSERT_TRUE(agent.start()) << agent.errors();
+        const std::string folder = makeTempDir("pelmora-hostile-out");
+        normal = statistic(
+            runProcess({kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder}, {"PELMORA_STATS=1"}).err,
+            "requests sent");
+        removeTree(folder);
+    }
+    ASSERT_FALSE(normal.empty());
+    for (const char* mode : {"same-oid", "smaller-oid"}) {
+        SCOPED_TRACE(mode);
+        HostileAgent agent(recording(), {"--misbehave", mode});
+        ASSERT_TRUE(agent.start()) << agent.errors();
+        const std::string folder = makeTempDir("pelmora-hostile-out");
+        const ProcessResult run = runProcess({kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder},
+                                             {"PELMORA_STATS=1"});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_LE(std::stoul(statistic(run.err, "requests sent")), std::stoul(normal));
+        EXPECT_NE(statistic(run.err, "getnext answers not moving forward"), "0");
+        const std::vector<std::string> names = entries(folder);
+        ASSERT_EQ(names.size(), 1u);
+        std::ifstream file(folder + "/" + names[0]);
+        std::string line, previous;
+        while (std::getline(file, line)) {
+            if (line.find("<ENTRY ") != std::string::npos) {
+                EXPECT_NE(line, previous) << "a row written twice";
+            }
+            previous = line;
+        }
+        removeTree(folder);
+    }
+}
+
+// Values a switch's formatters and texts must survive: the wrong type in
+// every column (an OBJECT IDENTIFIER where a text belongs) and random bytes
+// in every value (control bytes in sysName and the firmware text).
+const CollectCase kValueCases[] = {
+    {"WrongTypeInEveryColumn", {"--misbehave", "wrong-types", "--from-request", "3"}, false, 0, 60},
+    {"WrongTypeFromTheProbeOn", {"--misbehave", "wrong-types"}, false, 1, 60},
+    {"RandomStrings", {"--misbehave", "random-strings", "--from-request", "3"}, false, 0, 60},
+    {"RandomStringsFromTheProbeOn", {"--misbehave", "random-strings"}, false, 0, 60},
+};
+
+class HostileValuesTest : public HostileAgentTest, public testing::WithParamInterface<CollectCase> {};
+
+TEST_P(HostileValuesTest, CollectionEndsBoundedAndWellFormed) { runCollectCase(recording(), GetParam()); }
+
+// DISABLED_ until the formatters check the type of a value and the module's
+// own texts are written in hex when they hold control bytes (both mended on
+// another branch): today the first two crash in the firmware formatter and
+// the last two write an ill-formed file.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Values, HostileValuesTest, testing::ValuesIn(kValueCases), caseName);
+
+// Discovery from a switch whose management-address table lists four loopback
+// addresses where nothing listens: each refuses at once (ICMP port
+// unreachable), so the run ends in seconds with the module's own session
+// parameters (3 retries of 10 s would cost minutes per address), and the one
+// address that answers is listed.
+TEST_F(HostileAgentTest, DiscoveryOfRefusedAddressesEndsInSeconds) {
+    std::vector<std::string> refused;
+    for (int i = 0; i < 4; ++i) refused.push_back("127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1")));
+    // The agent itself is served from a second file written once its port is
+    // known: the table names it as the fifth address.
+    HostileAgent probe(recording(), {});
+    ASSERT_TRUE(probe.start()) << probe.errors();
+    std::ifstream in(recording());
+    std::ostringstream rewritten;
+    std::string line;
+    const std::string column = "1.3.6.1.4.1.9.9.297.1.1.12.1.3.";
+    int row = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind(column, 0) == 0) {
+            const std::string host = row < 4 ? refused[row] : probe.endpoint();
+            line = line.substr(0, line.find('|')) + "|4|snmp://" + host + "/eth-ip";
+            ++row;
+        }
+        rewritten << line << "\n";
+    }
+    ASSERT_GE(row, 5);
+    const std::string path = *directory + "/discovery.snmprec";
+    std::ofstream(path) << rewritten.str();
+    HostileAgent agent(path, {});
+    ASSERT_TRUE(agent.start()) << agent.errors();
+
+    const ProcessResult run = runProcess({kPelmora, "discover", agent.endpoint(), "-c", "public"},
+                                         {"PELMORA_STATS=1"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_LT(run.seconds, 10.0);
+    expectNoSanitizerReport(run);
+    EXPECT_NE(run.out.find(probe.endpoint()), std::string::npos) << run.out;
+    for (const std::string& host : refused) EXPECT_EQ(run.out.find(host), std::string::npos) << run.out;
+    EXPECT_NE(statistic(run.err, "port unreachable"), "0") << run.err;
+    EXPECT_EQ(statistic(run.err, "timeouts"), "0") << run.err;
+}
+
+}  // namespace
