@@ -195,10 +195,12 @@ TEST_F(HostileAgentTest, GetNextThatDoesNotMoveForwardEndsEachTable) {
 
 // Values a switch's formatters and texts must survive: the wrong type in
 // every column (an OBJECT IDENTIFIER where a text belongs) and random bytes
-// in every value (control bytes in sysName and the firmware text).
+// in every value (control bytes in sysName and the firmware text). Every run
+// keeps a well-formed file: a probe value of the wrong type still answers
+// the connection test, and the values that do not fit are read as empty.
 const CollectCase kValueCases[] = {
     {"WrongTypeInEveryColumn", {"--misbehave", "wrong-types", "--from-request", "3"}, false, 0, 60},
-    {"WrongTypeFromTheProbeOn", {"--misbehave", "wrong-types"}, false, 1, 60},
+    {"WrongTypeFromTheProbeOn", {"--misbehave", "wrong-types"}, false, 0, 60},
     {"RandomStrings", {"--misbehave", "random-strings", "--from-request", "3"}, false, 0, 60},
     {"RandomStringsFromTheProbeOn", {"--misbehave", "random-strings"}, false, 0, 60},
 };
@@ -207,11 +209,7 @@ class HostileValuesTest : public HostileAgentTest, public testing::WithParamInte
 
 TEST_P(HostileValuesTest, CollectionEndsBoundedAndWellFormed) { runCollectCase(recording(), GetParam()); }
 
-// DISABLED_ until the formatters check the type of a value and the module's
-// own texts are written in hex when they hold control bytes (both mended on
-// another branch): today the first two crash in the firmware formatter and
-// the last two write an ill-formed file.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Values, HostileValuesTest, testing::ValuesIn(kValueCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Values, HostileValuesTest, testing::ValuesIn(kValueCases), caseName);
 
 // Discovery from a switch whose management-address table lists four loopback
 // addresses where nothing listens: each refuses at once (ICMP port
