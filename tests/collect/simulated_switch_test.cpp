@@ -111,6 +111,10 @@ TEST_F(SimulatedSwitchTest, SwitchThatStopsAnsweringStillGivesACompleteFile) {
     ASSERT_TRUE(dying.start()) << dying.logPath();
     setenv("PELMORA_SNMP_TIMEOUT", "0.5", 1);
     setenv("PELMORA_SNMP_RETRIES", "0", 1);
+    // The module's own request sequence (several seconds for this switch),
+    // so the agent dies mid-run: read-ahead would finish the whole run
+    // before the agent is stopped.
+    setenv("PELMORA_SNMP_BULK", "0", 1);
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         dying.stop();
@@ -121,6 +125,7 @@ TEST_F(SimulatedSwitchTest, SwitchThatStopsAnsweringStillGivesACompleteFile) {
     killer.join();
     unsetenv("PELMORA_SNMP_TIMEOUT");
     unsetenv("PELMORA_SNMP_RETRIES");
+    unsetenv("PELMORA_SNMP_BULK");
 
     EXPECT_TRUE(c.result);
     EXPECT_TRUE(c.wellFormed);
