@@ -22,6 +22,8 @@
 #include "hostapi/collect_file.h"
 #include "hostapi/trap_pdu.h"
 #include "hostlib/netsnmp_setup.h"
+#include "hostlib/snmp_credentials.h"
+#include "hostlib/usm_receiver.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -127,8 +129,14 @@ public:
         _oidStore.clear();
 
         fallbackAddress(pdu);
-        _pdu.community.stream = pdu.community;
-        _pdu.community.length = pdu.community != nullptr ? static_cast<uint32_t>(pdu.community_len) : 0;
+        if (pdu.version == SNMP_VERSION_3) {
+            // SNMPv3 has no community: the record carries the user instead.
+            _pdu.community.stream = reinterpret_cast<unsigned char*>(pdu.securityName);
+            _pdu.community.length = pdu.securityName != nullptr ? static_cast<uint32_t>(pdu.securityNameLen) : 0;
+        } else {
+            _pdu.community.stream = pdu.community;
+            _pdu.community.length = pdu.community != nullptr ? static_cast<uint32_t>(pdu.community_len) : 0;
+        }
 
         if (pdu.command == SNMP_MSG_TRAP) {
             buildV1(pdu);
@@ -279,6 +287,7 @@ struct Counts {
     unsigned long datagrams = 0;  // everything that arrived
     unsigned long received = 0;   // notifications handed to the module
     unsigned long records = 0;    // of those, the ones that became a record
+    unsigned long discoveries = 0;  // SNMPv3 engine ID discovery before an inform: no fault
 };
 
 struct Listener {
@@ -337,6 +346,37 @@ int onDatagram(netsnmp_session* session, netsnmp_transport*, void*, int) {
         listener.lastActivity = monotonicSeconds();
     }
     return 1;
+}
+
+// The SNMPv3 users of the credentials file; each datagram is shown to them
+// before net-snmp parses it, so that a trap's user exists for its sender's
+// engine (usm_receiver.h).
+UsmNotificationUsers notificationUsers;
+int (*netSnmpReceive)(netsnmp_transport*, void*, int, void**, int*) = nullptr;
+unsigned long* discoveryCount = nullptr;
+
+int receiveForUsers(netsnmp_transport* transport, void* buffer, int size, void** opaque, int* opaqueLength) {
+    const int received = netSnmpReceive(transport, buffer, size, opaque, opaqueLength);
+    if (received > 0) {
+        const auto* message = static_cast<const unsigned char*>(buffer);
+        notificationUsers.prepareFor(message, static_cast<size_t>(received));
+        if (discoveryCount != nullptr && isUsmDiscoveryProbe(message, static_cast<size_t>(received)))
+            ++*discoveryCount;
+    }
+    return received;
+}
+
+// False with a message when the credentials file is refused.
+bool setUpUsers(netsnmp_transport* transport, Counts& counts, std::string& error) {
+    std::vector<UsmProfile> profiles;
+    bool found = false;
+    if (!readCredentialsFile(credentialsFilePath(), profiles, found, error)) return false;
+    if (!notificationUsers.setProfiles(profiles, error)) return false;
+    notificationUsers.addForLocalEngine();
+    discoveryCount = &counts.discoveries;
+    netSnmpReceive = transport->f_recv;
+    transport->f_recv = receiveForUsers;
+    return true;
 }
 
 void initNetSnmp(bool verbose) {
@@ -411,7 +451,7 @@ void runLoop(Listener& listener, const StopSignals& signals) {
 
 void printCounts(const Counts& counts) {
     const unsigned long unknown = counts.received - counts.records;
-    const unsigned long unparsable = counts.datagrams - counts.received;
+    const unsigned long unparsable = counts.datagrams - counts.received - counts.discoveries;
     std::printf("traps received: %lu\nrecords written: %lu\nunknown traps: %lu\nunparsable datagrams: %lu\n",
                 counts.received, counts.records, unknown, unparsable);
     std::fflush(stdout);
@@ -441,6 +481,12 @@ int runTrapListener(const Module& module, const ListenerOptions& options) {
         netsnmp_tdomain_transport_full("pelmora", listener.options.listen.c_str(), 1, "udp", ":162");
     if (transport == nullptr) {
         std::fprintf(stderr, "pelmora traps: cannot listen on %s\n", listener.options.listen.c_str());
+        return 1;
+    }
+    std::string usersError;
+    if (!setUpUsers(transport, listener.counts, usersError)) {
+        std::fprintf(stderr, "pelmora traps: %s\n", usersError.c_str());
+        netsnmp_transport_free(transport);
         return 1;
     }
     // Room for bursts: the module's file work between two reads can take

@@ -1,7 +1,8 @@
 // The SNMP transport over net-snmp's single-session API (snmp_sess_*): real
 // UDP requests to the agent text exactly as given ("host", "host:port",
-// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication; GETBULK
-// for the read-ahead layer.
+// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication, or SNMPv3
+// with user-based security (usm_session.h: keys, engine ID discovery, and
+// why an agent refuses the user); GETBULK for the read-ahead layer.
 // net-snmp is initialised once per process, quietly (netsnmp_setup.h).
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -13,9 +14,11 @@
 #include "hostapi/log.h"
 #include "hostlib/netsnmp_setup.h"
 #include "hostlib/snmp_transport.h"
+#include "hostlib/usm_session.h"
 
 struct SnmpTransport {
     void* session = nullptr;  // snmp_sess_open handle
+    UsmSessionState usm;      // SNMPv3 sessions only
 };
 
 namespace {
@@ -64,8 +67,15 @@ bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding&
 
 }  // namespace
 
-SnmpTransport* transportOpen(const TransportSettings& settings) {
+SnmpTransport* transportOpen(const TransportSettings& settings, std::string* problem) {
     netSnmpSetUp();
+    if (settings.version == 3) {
+        auto* transport = new SnmpTransport;
+        transport->session = usmSessionOpen(settings, transport->usm, problem);
+        if (transport->session != nullptr) return transport;
+        delete transport;
+        return nullptr;
+    }
     netsnmp_session setup;
     snmp_sess_init(&setup);
     std::string peer = settings.agent;
@@ -98,9 +108,13 @@ TransportOutcome exchange(SnmpTransport* transport, netsnmp_pdu* pdu,
         }
     }
     netsnmp_pdu* response = nullptr;
-    int status = snmp_sess_synch_response(transport->session, pdu, &response);  // frees pdu
+    const bool v3 = transport->usm.settings.version == 3;
+    int status = v3 ? usmSynchResponse(transport->session, transport->usm, pdu, &response, reply.rejection)
+                    : snmp_sess_synch_response(transport->session, pdu, &response);  // both free pdu
     TransportOutcome outcome = TransportOutcome::Failed;
-    if (status == STAT_TIMEOUT) {
+    if (reply.rejection != Rejection::None) {
+        outcome = TransportOutcome::Rejected;
+    } else if (status == STAT_TIMEOUT) {
         outcome = TransportOutcome::TimedOut;
     } else if (status == STAT_SUCCESS && response != nullptr) {
         outcome = TransportOutcome::Answered;

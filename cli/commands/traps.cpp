@@ -43,8 +43,9 @@ void registerTrapsCommand(CommandLine& commandLine) {
     command.listEntry = "  traps [LISTENER OPTIONS]          receive SNMP traps and write trap records\n";
     command.synopsis = "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]";
     command.help =
-        "  Receives SNMPv1/v2c traps and informs (informs are acknowledged) and hands\n"
-        "  each to the module, which writes a trap record for every known trap.\n"
+        "  Receives SNMP traps and informs (informs are acknowledged; SNMPv3 ones from\n"
+        "  the users of the credentials file, see --credentials) and hands each to the\n"
+        "  module, which writes a trap record for every known trap.\n"
         "  --listen ADDRESS    net-snmp transport address to listen on (default udp:162;\n"
         "                      e.g. udp:127.0.0.1:16262, udp6:[::1]:16262; port 0 picks a\n"
         "                      free port)\n"
@@ -55,7 +56,8 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "                      net-snmp's messages about datagrams it cannot parse\n"
         "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it; on stop it\n"
         "  prints the traps received, records written, unknown traps and datagrams that\n"
-        "  were not a usable SNMPv1/v2c notification.\n";
+        "  were not a usable notification (SNMPv3: unknown users and failed\n"
+        "  authentication included).\n";
     command.helpInOverview = true;
     command.prepare = [arguments](std::string&) {
         // The texts passed their checks while parsing.
