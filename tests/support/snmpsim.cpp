@@ -246,9 +246,8 @@ bool SnmpSimulator::launch() {
         ipv6() ? "--agent-udpv6-endpoint=[" + _address + "]:" + std::to_string(_port)
                : "--agent-udpv4-endpoint=" + endpoint(),
         "--logging-method=file:" + log,
-    };
-    args.insert(args.end(), _options.begin(), _options.end());
     });
+    args.insert(args.end(), _options.begin(), _options.end());
     for (const SnmpSimV3User& user : _v3Users) {
         args.push_back("--v3-user=" + user.user);
         if (!user.authProtocol.empty()) {
