@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "cli/commands/command_table.h"
+#include "hostlib/snmp_credentials.h"
+#include "hostlib/usm_profile.h"
 
 namespace {
 
@@ -31,6 +33,47 @@ bool isSecondsAbove0(const std::string& text, double maximum) {
     return errno == 0 && *end == '\0' && std::isfinite(value) && value > 0 && value <= maximum;
 }
 
+// The first line of a pass phrase file goes into `passphrase` while the
+// line is parsed; the file is refused like the credentials file.
+CLI::Validator passphraseFile(std::string& passphrase) {
+    return CLI::Validator(
+        [&passphrase](std::string& path) -> std::string {
+            std::string error;
+            if (!readPassphraseFile(path, passphrase, error)) throw UsageError(error);
+            return {};
+        },
+        "");
+}
+
+void registerSnmpV3Options(CLI::App& app, GlobalOptions& globals) {
+    app.add_option("--snmp-user", globals.snmpUser)->check(nonEmptyValue("--snmp-user"));
+    app.add_option("--security-level", globals.securityLevel)
+        ->check(usageCheck(
+            [](const std::string& v) {
+                SecurityLevel level{};
+                return parseSecurityLevel(v, level);
+            },
+            "--security-level must be noAuthNoPriv, authNoPriv or authPriv"));
+    app.add_option("--auth-protocol", globals.authProtocol)
+        ->check(usageCheck(
+            [](const std::string& v) {
+                AuthProtocol protocol{};
+                return parseAuthProtocol(v, protocol);
+            },
+            "--auth-protocol must be one of " + authProtocolNames()));
+    app.add_option("--priv-protocol", globals.privProtocol)
+        ->check(usageCheck(
+            [](const std::string& v) {
+                PrivProtocol protocol{};
+                return parsePrivProtocol(v, protocol);
+            },
+            "--priv-protocol must be one of " + privProtocolNames()));
+    app.add_option("--auth-passphrase-file")->check(passphraseFile(globals.authPassphrase));
+    app.add_option("--priv-passphrase-file")->check(passphraseFile(globals.privPassphrase));
+    app.add_option("--context", globals.context);
+    app.add_option("--credentials", globals.credentials)->check(nonEmptyValue("--credentials"));
+}
+
 void registerGlobalOptions(CLI::App& app, GlobalOptions& globals) {
     app.add_option("--module", globals.modulePath)->check(nonEmptyValue("--module"));
     app.add_option("--log", globals.logFile)->check(nonEmptyValue("--log"));
@@ -41,9 +84,10 @@ void registerGlobalOptions(CLI::App& app, GlobalOptions& globals) {
     app.add_option("--retries", globals.retries)
         ->check(wholeNumber(0, 100, "--retries needs a whole number from 0 to 100"));
     app.add_option("--snmp-version", globals.snmpVersion)
-        ->check(usageCheck([](const std::string& v) { return v == "1" || v == "2c"; },
-                           "--snmp-version must be 1 or 2c"));
+        ->check(usageCheck([](const std::string& v) { return v == "1" || v == "2c" || v == "3"; },
+                           "--snmp-version must be 1, 2c or 3"));
     app.add_flag_callback("--no-bulk", [&globals] { globals.bulk = "0"; });
+    registerSnmpV3Options(app, globals);
 }
 
 // The option CLI11 names in an error, as the user typed it ("-c" rather
@@ -203,10 +247,29 @@ const char kGlobalOptionsHelp[] =
     "                       1000 shows the trace)\n"
     "  --timeout SECONDS    SNMP timeout per try, fractions allowed (PELMORA_SNMP_TIMEOUT)\n"
     "  --retries N          SNMP retries (PELMORA_SNMP_RETRIES)\n"
-    "  --snmp-version 1|2c  SNMP version (PELMORA_SNMP_VERSION; default 2c)\n"
+    "  --snmp-version 1|2c|3\n"
+    "                       SNMP version (PELMORA_SNMP_VERSION; default 2c, and SNMPv3\n"
+    "                       for the agents of the credentials file)\n"
     "  --no-bulk            no GETBULK read-ahead: send the module's own GET/GETNEXT\n"
     "                       requests as they are (PELMORA_SNMP_BULK=0)\n"
     "  --help               this text\n"
+    "\n"
+    "SNMPv3 options (global too; the PELMORA_SNMP_* variables of the same names):\n"
+    "  --credentials FILE   the credentials file (PELMORA_SNMP_CREDENTIALS; default\n"
+    "                       ~/.config/pelmora/snmp-credentials; see README)\n"
+    "  --snmp-user NAME     SNMPv3 user (implies --snmp-version 3)\n"
+    "  --security-level L   noAuthNoPriv, authNoPriv or authPriv (default: what the pass\n"
+    "                       phrases given allow)\n"
+    "  --auth-protocol P    MD5, SHA-1, SHA-224, SHA-256, SHA-384, SHA-512 (default SHA-1)\n"
+    "  --auth-passphrase-file FILE\n"
+    "                       the authentication pass phrase: the first line of FILE\n"
+    "  --priv-protocol P    DES, AES-128, AES-192, AES-256, AES-192-C, AES-256-C\n"
+    "                       (default AES-128)\n"
+    "  --priv-passphrase-file FILE\n"
+    "                       the privacy pass phrase: the first line of FILE\n"
+    "  --context NAME       SNMPv3 context name (default empty)\n"
+    "Pass phrases are never taken on the command line; a FILE others can read is\n"
+    "refused.\n"
     "After `traps`, --timeout is the listener's own option; give SNMP options before it.\n"
     "\n"
     "Environment: PELMORA_COLLECT_DIR (set by -o), PELMORA_STATS=1 prints SNMP\n"
@@ -261,8 +324,18 @@ void applyGlobalOptions(const GlobalOptions& globals) {
         {"PELMORA_SNMP_RETRIES", globals.retries},
         {"PELMORA_SNMP_VERSION", globals.snmpVersion},
         {"PELMORA_SNMP_BULK", globals.bulk},
+        {"PELMORA_SNMP_USER", globals.snmpUser},
+        {"PELMORA_SNMP_SECURITY_LEVEL", globals.securityLevel},
+        {"PELMORA_SNMP_AUTH_PROTOCOL", globals.authProtocol},
+        {"PELMORA_SNMP_AUTH_PASSPHRASE", globals.authPassphrase},
+        {"PELMORA_SNMP_PRIV_PROTOCOL", globals.privProtocol},
+        {"PELMORA_SNMP_PRIV_PASSPHRASE", globals.privPassphrase},
+        {"PELMORA_SNMP_CONTEXT", globals.context},
+        {"PELMORA_SNMP_CREDENTIALS", globals.credentials},
     };
     for (const auto& setting : settings) {
         if (!setting.value.empty()) setenv(setting.variable, setting.value.c_str(), 1);
     }
+    // A user given on the line means SNMPv3 unless the version is given too.
+    if (!globals.snmpUser.empty() && globals.snmpVersion.empty()) setenv("PELMORA_SNMP_VERSION", "3", 1);
 }

@@ -41,8 +41,17 @@ struct GlobalOptions {
     std::string logLevel;     // --log-level N       -> PELMORA_LOG_LEVEL
     std::string timeout;      // --timeout SECONDS   -> PELMORA_SNMP_TIMEOUT
     std::string retries;      // --retries N         -> PELMORA_SNMP_RETRIES
-    std::string snmpVersion;  // --snmp-version 1|2c -> PELMORA_SNMP_VERSION
+    std::string snmpVersion;  // --snmp-version 1|2c|3 -> PELMORA_SNMP_VERSION
     std::string bulk;         // --no-bulk           -> PELMORA_SNMP_BULK=0
+    // SNMPv3 for every session; pass phrases only from files named on the line.
+    std::string snmpUser;        // --snmp-user NAME      -> PELMORA_SNMP_USER (and version 3)
+    std::string securityLevel;   // --security-level L    -> PELMORA_SNMP_SECURITY_LEVEL
+    std::string authProtocol;    // --auth-protocol P     -> PELMORA_SNMP_AUTH_PROTOCOL
+    std::string authPassphrase;  // --auth-passphrase-file FILE, its first line -> PELMORA_SNMP_AUTH_PASSPHRASE
+    std::string privProtocol;    // --priv-protocol P     -> PELMORA_SNMP_PRIV_PROTOCOL
+    std::string privPassphrase;  // --priv-passphrase-file FILE, its first line -> PELMORA_SNMP_PRIV_PASSPHRASE
+    std::string context;         // --context NAME        -> PELMORA_SNMP_CONTEXT
+    std::string credentials;     // --credentials FILE    -> PELMORA_SNMP_CREDENTIALS
 };
 
 class CommandLine {

@@ -86,6 +86,10 @@ private:
     bool _bound = false;
     bool _xml = false;
     int _timeoutsInRow = 0;  // requests of this session that got no answer, in a row
+    std::string _agent;      // as opened, for messages
+    std::string _v3User;     // SNMPv3 sessions: the user, for messages ("" for v1/v2c)
+    std::string _v3Context;
+    int _v3Level = 0;        // SecurityLevel as an int
 };
 
 // Constant type name: INTEGER, OCTET STRING, ..., noSuchObject, else UNKNOWN.

@@ -40,6 +40,7 @@ void countOutcome(TransportOutcome outcome) {
         count(snmp_stats_detail::Timeouts);
         break;
     case TransportOutcome::Failed:
+    case TransportOutcome::Rejected:  // SNMPv3: the agent refused the user
         count(snmp_stats_detail::Failures);
         break;
     case TransportOutcome::Refused:
@@ -143,6 +144,11 @@ void ReadAhead::readAheadFrom(const Oid& from) {
     TransportReply reply;
     const TransportOutcome outcome = transportBulkRequest(_transport, 0, repetitions, columns, reply);
     countOutcome(outcome);
+    if (outcome == TransportOutcome::Rejected) {
+        // The module's own request will meet the same refusal and report it.
+        stopBulk();
+        return;
+    }
     if (outcome == TransportOutcome::TimedOut) {
         logMessage(1000, kHostCategory, "SNMP read-ahead: no answer to GETBULK, plain requests from now on");
         stopBulk();

@@ -18,6 +18,11 @@
 //   traffic, until the session is opened again. The session stays open.
 //   An agent that refused a request outright (the transport saw ICMP port
 //   unreachable) is taken as gone at once, by the same rule.
+//   An SNMPv3 agent that refuses the user (snmp_transport.h, Rejection) is
+//   taken as refusing at once: the reason is reported (snmp_problem.h) and
+//   further requests of that session fail without traffic.
+// - Whether a session uses SNMPv3, and with which user, is decided at open
+//   (snmp_credentials.h); the community is then only the module's text.
 // - Format hints and formatters belong to the binding list: init_vbnds and
 //   free_vbnds drop them, so they are registered after add_oid. The output
 //   mode (XML escaping) is a property of the session and stays set.
@@ -33,6 +38,8 @@
 #include "hostapi/snmp_access.h"
 #include "hostlib/oid_text.h"
 #include "hostlib/snmp_read_ahead.h"
+#include "hostlib/snmp_credentials.h"
+#include "hostlib/snmp_problem.h"
 #include "hostlib/snmp_stats.h"
 #include "hostlib/snmp_transport.h"
 #include "hostlib/value_text.h"
@@ -60,7 +67,7 @@ bool parseNumber(const char* text, double& value) {
 
 // PELMORA_SNMP_TIMEOUT (seconds, fractions allowed), PELMORA_SNMP_RETRIES and
 // PELMORA_SNMP_VERSION (1 or 2c) override the caller's values; a value that
-// does not parse is ignored.
+// does not parse is ignored. PELMORA_SNMP_VERSION=3 is chooseSessionSecurity's.
 void applyEnvironment(TransportSettings& settings) {
     double number = 0;
     if (parseNumber(std::getenv("PELMORA_SNMP_TIMEOUT"), number) && number > 0) settings.timeoutSeconds = number;
@@ -76,6 +83,41 @@ void applyEnvironment(TransportSettings& settings) {
 // that starts with the shorter one comes after it).
 bool movesForward(const std::vector<uint32_t>& asked, const std::vector<uint32_t>& name) {
     return std::lexicographical_compare(asked.begin(), asked.end(), name.begin(), name.end());
+}
+
+// The words for an agent's refusal of an SNMPv3 user: never a pass phrase.
+std::string rejectionText(Rejection rejection, const std::string& agent, const std::string& user,
+                          const std::string& context, int level) {
+    const std::string who = "user '" + user + "'";
+    const std::string at = "SNMPv3 agent " + agent;
+    switch (rejection) {
+    case Rejection::UnknownUser:
+        return at + " does not know " + who + " (unknown user name)";
+    case Rejection::AuthenticationFailed:
+        return "SNMPv3 authentication failed for " + who + " at " + agent +
+               ": wrong authentication pass phrase or protocol";
+    case Rejection::DecryptionFailed:
+        return at + " could not decrypt the request of " + who + ": wrong privacy pass phrase or protocol";
+    case Rejection::UnsupportedSecurityLevel:
+        return at + " does not accept security level " + securityLevelName(static_cast<SecurityLevel>(level)) +
+               " for " + who;
+    case Rejection::NotInTimeWindow:
+        return at + " refuses the requests of " + who +
+               " as outside its time window (its engine boots and time do not match ours even after "
+               "resynchronising)";
+    case Rejection::UnknownEngineId:
+        return at + " does not accept the engine ID discovered for it (" + who + "; did the agent restart?)";
+    case Rejection::UnknownContext:
+        return at + " does not know context '" + context + "' (" + who + ")";
+    case Rejection::OtherReport:
+        return at + " refused the request of " + who + " with a report";
+    case Rejection::UserNotAccepted:
+        return at + " answers engine ID discovery but drops the requests of " + who +
+               ": unknown user name, or wrong privacy pass phrase or protocol";
+    case Rejection::None:
+        break;
+    }
+    return at + " refused the request of " + who;
 }
 
 bool isException(unsigned char type) {
@@ -103,12 +145,23 @@ bool SNMPInt::open(const char* agent, const char* community, int retries, long t
     settings.timeoutSeconds = timeoutSeconds <= 0 ? 1.0 : static_cast<double>(timeoutSeconds);
     applyEnvironment(settings);
     if (settings.timeoutSeconds > kMaxTimeoutSeconds) settings.timeoutSeconds = kMaxTimeoutSeconds;
-
-    _transport = transportOpen(settings);
-    if (_transport == nullptr) {
+    std::string problem;
+    if (!chooseSessionSecurity(settings.agent, settings.version, settings.usm, problem)) {
+        reportSnmpProblem(problem);
         count(snmp_stats_detail::OpenFailures);
         return false;
     }
+
+    _transport = transportOpen(settings, &problem);
+    if (_transport == nullptr) {
+        if (!problem.empty()) reportSnmpProblem(problem);
+        count(snmp_stats_detail::OpenFailures);
+        return false;
+    }
+    _agent = settings.agent;
+    _v3User = settings.version == 3 ? settings.usm.user : "";
+    _v3Context = settings.usm.context;
+    _v3Level = static_cast<int>(settings.usm.level);
     _readAhead = new ReadAhead(_transport, readAheadWanted(settings));
     _timeoutsInRow = 0;
     count(snmp_stats_detail::Opens);
@@ -248,6 +301,11 @@ bool SNMPInt::request(bool next) {
         return false;
     case TransportOutcome::Refused:
         _timeoutsInRow = kTimeoutsUntilSilent;
+        return false;
+    case TransportOutcome::Rejected:
+        // Asking again with the same user cannot succeed: the session falls silent.
+        _timeoutsInRow = kTimeoutsUntilSilent;
+        reportSnmpProblem(rejectionText(reply.rejection, _agent, _v3User, _v3Context, _v3Level));
         return false;
     case TransportOutcome::Answered:
         break;

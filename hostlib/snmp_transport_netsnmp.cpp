@@ -1,7 +1,8 @@
 // The SNMP transport over net-snmp's single-session API (snmp_sess_*): real
 // UDP requests to the agent text exactly as given ("host", "host:port",
-// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication; GETBULK
-// for the read-ahead layer.
+// "udp6:[::1]:1161"), SNMPv1 or v2c with community authentication, or SNMPv3
+// with user-based security (usm_session.h: keys, engine ID discovery, and
+// why an agent refuses the user); GETBULK for the read-ahead layer.
 // net-snmp is initialised once per process, quietly (netsnmp_setup.h).
 //
 // A request waits in a loop of its own rather than in
@@ -27,6 +28,7 @@
 #include "hostapi/log.h"
 #include "hostlib/netsnmp_setup.h"
 #include "hostlib/snmp_transport.h"
+#include "hostlib/usm_session.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ struct SnmpTransport {
     int socket = -1;          // the session's UDP socket, watched for ICMP errors
     bool refused = false;     // the agent's host refused a request: nothing more is sent
     PendingRequest pending;
+    UsmSessionState usm;      // SNMPv3 sessions only
 };
 
 namespace {
@@ -209,8 +212,15 @@ bool toTransportBinding(const netsnmp_variable_list* variable, TransportBinding&
 
 }  // namespace
 
-SnmpTransport* transportOpen(const TransportSettings& settings) {
+SnmpTransport* transportOpen(const TransportSettings& settings, std::string* problem) {
     netSnmpSetUp();
+    if (settings.version == 3) {
+        auto* transport = new SnmpTransport;
+        transport->session = usmSessionOpen(settings, transport->usm, problem);
+        if (transport->session != nullptr) return transport;
+        delete transport;
+        return nullptr;
+    }
     netsnmp_session setup;
     snmp_sess_init(&setup);
     std::string peer = settings.agent;
@@ -251,7 +261,20 @@ TransportOutcome exchange(SnmpTransport* transport, netsnmp_pdu* pdu,
         }
     }
     netsnmp_pdu* response = nullptr;
-    TransportOutcome outcome = sendAndWait(transport, pdu, response);  // consumes pdu
+    TransportOutcome outcome = TransportOutcome::Failed;
+    if (transport->usm.settings.version == 3) {
+        const int status = usmSynchResponse(transport->session, transport->usm, pdu, &response,
+                                            reply.rejection);  // frees pdu
+        if (reply.rejection != Rejection::None) {
+            outcome = TransportOutcome::Rejected;
+        } else if (status == STAT_TIMEOUT) {
+            outcome = TransportOutcome::TimedOut;
+        } else if (status == STAT_SUCCESS && response != nullptr) {
+            outcome = TransportOutcome::Answered;
+        }
+    } else {
+        outcome = sendAndWait(transport, pdu, response);  // consumes pdu
+    }
     if (outcome == TransportOutcome::Answered) {
         reply.errorStatus = response->errstat;
         for (netsnmp_variable_list* variable = response->variables; variable != nullptr;

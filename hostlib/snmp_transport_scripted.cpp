@@ -186,7 +186,7 @@ int openCount(const std::string& address) {
 
 }  // namespace scripted
 
-SnmpTransport* transportOpen(const TransportSettings& settings) {
+SnmpTransport* transportOpen(const TransportSettings& settings, std::string*) {
     scripted::World& world = scripted::world();
     ++world.opens[settings.agent];
     auto found = world.agents.find(settings.agent);
@@ -239,6 +239,11 @@ TransportOutcome transportRequest(SnmpTransport* transport, bool next,
         return TransportOutcome::TimedOut;
     }
     Agent& target = *reachedAgent;
+    if (transport->settings.version == 3 && target.rejectsV3 != 0) {
+        state.log.push_back(entry);
+        reply.rejection = static_cast<Rejection>(target.rejectsV3);
+        return TransportOutcome::Rejected;
+    }
 
     const bool v1 = transport->settings.version == 1 || target.version == 1;
     for (const auto& oid : oids) {

@@ -15,7 +15,8 @@ std::string countsText(const ListenerCounts& counts) {
     const uint64_t droppedByListener = counts.droppedByListener.load();
     const uint64_t datagrams = counts.datagrams.load();
     const uint64_t droppedByKernel = counts.droppedByKernel.load();
-    const uint64_t accounted = traps + unparsable + droppedByListener;
+    const uint64_t discoveries = counts.engineDiscoveries.load();
+    const uint64_t accounted = traps + unparsable + discoveries + droppedByListener;
     const uint64_t waiting = datagrams > accounted ? datagrams - accounted : 0;
     char text[1024];
     std::snprintf(text, sizeof text,
@@ -30,5 +31,7 @@ std::string countsText(const ListenerCounts& counts) {
                   "datagrams not yet converted: %" PRIu64 "\n",
                   traps, records, unknown, notWritten, unparsable, datagrams, droppedByListener, droppedByKernel,
                   waiting);
-    return text;
+    std::string lines = text;
+    if (counts.snmpV3) lines += "SNMPv3 engine ID discoveries: " + std::to_string(discoveries) + "\n";
+    return lines;
 }

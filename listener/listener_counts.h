@@ -5,9 +5,9 @@
 //
 // Every datagram that reached the socket is exactly one of: dropped by the
 // kernel (receive buffer full), dropped by the listener (queue full), not
-// yet converted, unparsable, or a trap; and every trap is exactly one of:
-// a record written, a record that could not be written, or unknown (not in
-// the catalogue). So "datagrams received" + "dropped by the kernel" is every
+// yet converted, unparsable, an SNMPv3 engine ID discovery, or a trap; and
+// every trap is exactly one of: a record written, a record that could not be
+// written, or unknown (not in the catalogue). So "datagrams received" + "dropped by the kernel" is every
 // datagram sent to the listener's address.
 #pragma once
 
@@ -25,7 +25,12 @@ struct ListenerCounts {
     std::atomic<uint64_t> records{0};      // record files the module kept
     std::atomic<uint64_t> unknown{0};      // traps that made no record
     std::atomic<uint64_t> notWritten{0};   // records that could not be written
-    std::atomic<uint64_t> unparsable{0};   // datagrams that are no usable SNMPv1/v2c notification
+    std::atomic<uint64_t> unparsable{0};   // datagrams that are no usable notification
+    // SNMPv3 senders asking our engine ID before an inform: answered by
+    // net-snmp with a report, neither a trap nor a fault. Printed only when
+    // the listener takes SNMPv3 notifications.
+    std::atomic<uint64_t> engineDiscoveries{0};
+    bool snmpV3 = false;
 };
 
 // The lines printed on stop and on SIGUSR1, each "name: number\n".

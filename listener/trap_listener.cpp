@@ -7,6 +7,8 @@
 #include "hostlib/collect_file_outcomes.h"
 #include "hostlib/collect_file_sync.h"
 #include "hostlib/netsnmp_setup.h"
+#include "hostlib/snmp_credentials.h"
+#include "hostlib/usm_receiver.h"
 #include "listener/datagram_queue.h"
 #include "listener/datagram_receiver.h"
 #include "listener/inform_reply.h"
@@ -35,6 +37,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,8 +118,13 @@ private:
 // Converts queued datagrams on the calling thread.
 class Converter {
 public:
-    Converter(SnmpTrapFn snmpTrap, const ListenerOptions& options, void* session, ListenerCounts& counts)
-        : _snmpTrap(snmpTrap), _options(options), _session(session), _counts(counts) {}
+    Converter(SnmpTrapFn snmpTrap, const ListenerOptions& options, void* session, ListenerCounts& counts,
+              UsmNotificationUsers* users)
+        : _snmpTrap(snmpTrap), _options(options), _session(session), _counts(counts) {
+        if (users != nullptr) {
+            _mapping.acceptSnmpV3([users](const uint8_t* data, size_t size) { users->prepareFor(data, size); });
+        }
+    }
 
     // Until the queue is closed and empty, `abandon` is set or `count` traps
     // were converted.
@@ -137,7 +145,11 @@ private:
         if (!_mapping.map(datagram.bytes.data(), datagram.bytes.size(),
                           reinterpret_cast<const sockaddr*>(&datagram.source), datagram.sourceLength,
                           static_cast<session_list*>(_session))) {
-            ++_counts.unparsable;
+            if (_counts.snmpV3 && isUsmDiscoveryProbe(datagram.bytes.data(), datagram.bytes.size())) {
+                ++_counts.engineDiscoveries;  // net-snmp answered it with a report
+            } else {
+                ++_counts.unparsable;
+            }
             return;
         }
         // Informs the receiving thread could not answer itself.
@@ -180,6 +192,16 @@ private:
 // converter or the file system when a burst comes).
 void favourThisThread() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10); }
 
+// The SNMPv3 users of the credentials file that may send notifications;
+// false with a message when the file is refused or a user cannot be made.
+// No file, or one without authenticated users, leaves `users` empty.
+bool loadNotificationUsers(UsmNotificationUsers& users, std::string& error) {
+    std::vector<UsmProfile> profiles;
+    bool found = false;
+    if (!readCredentialsFile(credentialsFilePath(), profiles, found, error)) return false;
+    return users.setProfiles(profiles, error);
+}
+
 }  // namespace
 
 int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
@@ -197,6 +219,13 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
             return 1;
         }
         setenv("PELMORA_COLLECT_DIR", options.outputDir.c_str(), 1);
+    }
+
+    UsmNotificationUsers users;
+    std::string usersError;
+    if (!loadNotificationUsers(users, usersError)) {
+        std::fprintf(stderr, "pelmora traps: %s\n", usersError.c_str());
+        return 1;
     }
 
     initNetSnmp(options.verbose);
@@ -228,6 +257,12 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
     }
 
     ListenerCounts counts;
+    UsmNotificationUsers* v3Users = nullptr;
+    if (users.size() > 0) {
+        users.addForLocalEngine();  // informs are sent to our engine
+        counts.snmpV3 = true;
+        v3Users = &users;
+    }
     {
         ListenerSignals signals;
         const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -254,7 +289,7 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
             receiver.run(control);
         });
 
-        Converter converter(snmpTrap, options, session, counts);
+        Converter converter(snmpTrap, options, session, counts, v3Users);
         converter.run(queue, abandon);
 
         const uint64_t one = 1;

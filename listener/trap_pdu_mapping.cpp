@@ -72,11 +72,16 @@ netsnmp_session& privateSession() {
     return session;
 }
 
-// Parses an SNMPv1/v2c message into a new PDU; null when it is none.
+// Parses an SNMP message into a new PDU; null when it is none. SNMPv3 only
+// with `prepareV3`, which sees the bytes first.
 NetSnmpPdu parseMessage(const uint8_t* data, size_t size, const sockaddr* source, socklen_t sourceLength,
-                        session_list* session) {
+                        session_list* session, const std::function<void(const uint8_t*, size_t)>& prepareV3) {
     const long version = messageVersion(data, size);
-    if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2c) return nullptr;
+    if (version == SNMP_VERSION_3 && prepareV3) {
+        prepareV3(data, size);
+    } else if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2c) {
+        return nullptr;
+    }
     NetSnmpPdu pdu(static_cast<netsnmp_pdu*>(calloc(1, sizeof(netsnmp_pdu))));
     if (!pdu) return nullptr;
     setTransportData(*pdu, source, sourceLength);
@@ -104,14 +109,26 @@ bool TrapPduMapping::map(const uint8_t* data, size_t size, const sockaddr* sourc
     _fallbackIp.clear();
     _bindings.clear();
     _oidsUsed = 0;
-    _parsed = parseMessage(data, size, source, sourceLength, session);
+    _parsed = parseMessage(data, size, source, sourceLength, session, _prepareV3);
     if (!_parsed) return false;
     const netsnmp_pdu& pdu = *_parsed;
 
     fallbackAddress(source, sourceLength);
-    _pdu.community.stream = pdu.community;
-    _pdu.community.length = pdu.community != nullptr ? static_cast<uint32_t>(pdu.community_len) : 0;
+    if (pdu.version == SNMP_VERSION_3) {
+        // SNMPv3 has no community: the record carries the user instead.
+        _pdu.community.stream = reinterpret_cast<unsigned char*>(pdu.securityName);
+        _pdu.community.length = pdu.securityName != nullptr ? static_cast<uint32_t>(pdu.securityNameLen) : 0;
+    } else {
+        _pdu.community.stream = pdu.community;
+        _pdu.community.length = pdu.community != nullptr ? static_cast<uint32_t>(pdu.community_len) : 0;
+    }
 
+    // An SNMPv3 notification without authentication could come from anyone
+    // who knows a user name: only authenticated ones are taken.
+    if (pdu.version == SNMP_VERSION_3 && pdu.securityLevel < SNMP_SEC_LEVEL_AUTHNOPRIV) {
+        _parsed.reset();
+        return false;
+    }
     if (pdu.command == SNMP_MSG_TRAP) {
         buildV1(pdu);
     } else if (pdu.command == SNMP_MSG_TRAP2 || pdu.command == SNMP_MSG_INFORM) {

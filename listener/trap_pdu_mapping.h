@@ -10,9 +10,12 @@
 //   follow the v2-to-v1 mapping (standard traps: generic = last
 //   sub-identifier - 1, specific 0; others: generic 6, specific = last
 //   sub-identifier); AgentIP is snmpTrapAddress.0 when present.
+// - SNMPv3 trap or inform (only once the listener accepts SNMPv3, see
+//   acceptSnmpV3): as SNMPv2c; the community is the message's user name.
 // - FallbackIP is the IPv4 source address of the datagram (empty for IPv6),
 //   community the trap's community.
-// Anything else (not SNMP, not v1/v2c, not a notification) is unusable.
+// Anything else (not SNMP, another version, not a notification, an SNMPv3
+// message net-snmp refuses) is unusable.
 #pragma once
 
 #include <sys/socket.h>
@@ -20,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +46,7 @@ public:
     // the listener's net-snmp session (snmp_sess_pointer of it), or null for
     // a private one. False when the datagram is not a usable SNMPv1/v2c
     // notification; the TrapPdu is then not to be used.
+    // SNMPv3 messages are parsed only after acceptSnmpV3.
     bool map(const uint8_t* data, size_t size, const sockaddr* source, socklen_t sourceLength,
              session_list* session = nullptr);
 
@@ -51,6 +56,10 @@ public:
     const snmp_pdu* parsed() const { return _parsed.get(); }
     bool isInform() const;
 
+    // Parse SNMPv3 messages too, with net-snmp's USM users; `prepare` sees
+    // every SNMPv3 datagram first (it makes the user of the sender's engine).
+    void acceptSnmpV3(std::function<void(const uint8_t*, size_t)> prepare) { _prepareV3 = std::move(prepare); }
+
 private:
     void fallbackAddress(const sockaddr* source, socklen_t sourceLength);
     void buildV1(const snmp_pdu& pdu);
@@ -58,6 +67,7 @@ private:
     std::vector<uint32_t>& newOid();  // an empty vector of _oidStore that stays in place
     void addBinding(const variable_list& variable);
 
+    std::function<void(const uint8_t*, size_t)> _prepareV3;  // empty: SNMPv3 is unusable
     NetSnmpPdu _parsed;
     TrapPdu _pdu{};
     std::vector<uint32_t> _trapOid;

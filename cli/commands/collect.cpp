@@ -59,6 +59,7 @@ void registerCollectCommand(CommandLine& commandLine) {
         if (written) {
             std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
         } else {
+            reportSnmpProblem();
             std::fprintf(stderr,
                          "pelmora: the collection was not completed; no file was written "
                          "(--log FILE --log-level 1000 shows why)\n");

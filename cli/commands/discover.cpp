@@ -21,7 +21,10 @@ void registerDiscoverCommand(CommandLine& commandLine) {
     command.prepare = [target](std::string& error) { return checkSwitchTarget("discover", *target, error); };
     command.run = [target](const Module& module) {
         const bool found = callRequest(module.Discovery, target->parameters());
-        if (!found) std::fprintf(stderr, "pelmora: discovery found no switch that answers\n");
+        if (!found) {
+            reportSnmpProblem();
+            std::fprintf(stderr, "pelmora: discovery found no switch that answers\n");
+        }
         return found ? 0 : 1;
     };
     addSwitchTarget(commandLine.addCommand(std::move(command)), *target);

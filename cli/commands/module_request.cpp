@@ -1,6 +1,9 @@
 #include "cli/commands/module_request.h"
 
+#include <cstdio>
+
 #include "cli/options.h"
+#include "hostlib/snmp_problem.h"
 
 bool callRequest(RequestFn request, const std::vector<std::string>& parameters) {
     std::vector<std::vector<char>> texts;
@@ -34,4 +37,9 @@ bool checkSwitchTarget(const std::string& commandName, const SwitchTarget& targe
         return false;
     }
     return true;
+}
+
+void reportSnmpProblem() {
+    const std::string problem = lastSnmpProblem();
+    if (!problem.empty()) std::fprintf(stderr, "pelmora: %s\n", problem.c_str());
 }

@@ -29,3 +29,8 @@ class App;
 void addSwitchTarget(CLI::App& command, SwitchTarget& target);
 // False with the usage error when the address or the community is missing.
 bool checkSwitchTarget(const std::string& commandName, const SwitchTarget& target, std::string& error);
+
+// Prints on standard error what the SNMP library can say about a failed
+// request beyond "no answer" (a refused credentials file, an SNMPv3 user the
+// agent rejects), if anything.
+void reportSnmpProblem();

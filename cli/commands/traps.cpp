@@ -48,8 +48,9 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n"
         "      [--queue-size SIZE] [--receive-buffer SIZE]";
     command.help =
-        "  Receives SNMPv1/v2c traps and informs (informs are acknowledged) and hands\n"
-        "  each to the module, which writes a trap record for every known trap.\n"
+        "  Receives SNMP traps and informs (informs are acknowledged; SNMPv3 ones from\n"
+        "  the users of the credentials file, see --credentials) and hands each to the\n"
+        "  module, which writes a trap record for every known trap.\n"
         "  --listen ADDRESS    net-snmp transport address to listen on (default udp:162;\n"
         "                      e.g. udp:127.0.0.1:16262, udp6:[::1]:16262; port 0 picks a\n"
         "                      free port)\n"
@@ -70,8 +71,9 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "  received is converted first (a second signal stops at once). On stop, and on\n"
         "  SIGUSR1 while running, it prints the traps received, records written, unknown\n"
         "  traps, records that could not be written, datagrams that were not a usable\n"
-        "  SNMPv1/v2c notification, datagrams received, dropped by the listener (queue\n"
-        "  full) and by the kernel (receive buffer full), and those not yet converted.\n";
+        "  notification (SNMPv3: unknown users and failed authentication included),\n"
+        "  datagrams received, dropped by the listener (queue full) and by the kernel\n"
+        "  (receive buffer full), and those not yet converted.\n";
     command.helpInOverview = true;
     command.prepare = [arguments](std::string&) {
         // The texts passed their checks while parsing.

@@ -120,9 +120,11 @@ TEST(PelmoraHelp, OverviewListsEveryCommand) {
     for (const char* entry : {"\n  info  ", "\n  collect ADDRESS -c COMMUNITY [-o DIR]\n", "\n  discover ADDRESS",
                               "\n  request configuration|discovery PARAM...\n", "\n  traps [LISTENER OPTIONS]",
                               "\n  view FILE [-o PAGE] [--json]", "\n  diff OLD NEW [--html PAGE] [--all]\n",
-                              "\n  --snmp-version 1|2c  ", "\ntraps [--listen ADDRESS]"}) {
+                              "\n  --snmp-version 1|2c|3\n", "\n  --auth-passphrase-file FILE\n", "\ntraps [--listen ADDRESS]"}) {
         EXPECT_NE(run.out.find(entry), std::string::npos) << entry;
     }
+    EXPECT_NE(run.out.find("notification (SNMPv3: unknown users and failed authentication included),\n"),
+              std::string::npos);
     EXPECT_NE(run.out.find("and those not yet converted.\n"), std::string::npos);
 }
 
@@ -149,7 +151,13 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
         {{"--timeout", "0", "info"}, "--timeout needs a number of seconds above 0"},
         {{"--timeout", "soon", "info"}, "--timeout needs a number of seconds above 0"},
         {{"--retries", "-1", "info"}, "--retries needs a whole number"},
-        {{"--snmp-version", "3", "info"}, "--snmp-version must be 1 or 2c"},
+        {{"--snmp-version", "4", "info"}, "--snmp-version must be 1, 2c or 3"},
+        {{"--security-level", "max", "info"}, "--security-level must be noAuthNoPriv, authNoPriv or authPriv"},
+        {{"--auth-protocol", "SHA-3", "info"}, "--auth-protocol must be one of MD5, SHA-1, SHA-224"},
+        {{"--priv-protocol", "ROT13", "info"}, "--priv-protocol must be one of DES, AES-128"},
+        {{"--auth-passphrase-file", "/nonexistent/pass", "info"},
+         "cannot read the pass phrase file /nonexistent/pass: No such file or directory"},
+        {{"--snmp-user=", "info"}, "--snmp-user needs a non-empty value"},
         {{"--module=", "info"}, "--module needs a non-empty value"},
         {{"collect", "127.0.0.1", "-c", "public", "-o", "/nonexistent/pelmora-out"},
          "output directory '/nonexistent/pelmora-out' does not exist"},

@@ -215,6 +215,8 @@ void SnmpSimulator::addRecordingText(const std::string& community, const std::st
     }
 }
 
+void SnmpSimulator::addV3User(const SnmpSimV3User& user) { _v3Users.push_back(user); }
+
 bool SnmpSimulator::ipv6() const { return _address.find(':') != std::string::npos; }
 
 std::string SnmpSimulator::endpoint() const {
@@ -234,15 +236,29 @@ bool SnmpSimulator::launch() {
         ::close(fd);
     }
 
-    std::vector<std::string> args = {
-        kSimulator,
+    std::vector<std::string> args = {kSimulator};
+    // snmpsimd reads its options in order: an engine ID opens a new engine,
+    // and the data and endpoints after it belong to that engine.
+    if (!_v3EngineId.empty()) args.push_back("--v3-engine-id=" + _v3EngineId);
+    args.insert(args.end(), {
         "--data-dir=" + _root + "/data",
         "--cache-dir=" + _root + "/cache",
         ipv6() ? "--agent-udpv6-endpoint=[" + _address + "]:" + std::to_string(_port)
                : "--agent-udpv4-endpoint=" + endpoint(),
         "--logging-method=file:" + log,
-    };
+    });
     args.insert(args.end(), _options.begin(), _options.end());
+    for (const SnmpSimV3User& user : _v3Users) {
+        args.push_back("--v3-user=" + user.user);
+        if (!user.authProtocol.empty()) {
+            args.push_back("--v3-auth-key=" + user.authKey);
+            args.push_back("--v3-auth-proto=" + user.authProtocol);
+        }
+        if (!user.privProtocol.empty()) {
+            args.push_back("--v3-priv-key=" + user.privKey);
+            args.push_back("--v3-priv-proto=" + user.privProtocol);
+        }
+    }
     if (geteuid() == 0) {
         args.push_back("--process-user=nobody");
         args.push_back("--process-group=nogroup");

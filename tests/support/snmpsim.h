@@ -11,6 +11,11 @@
 //   sim.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
 //   ASSERT_TRUE(sim.start());
 //   session.open(sim.endpoint().c_str(), "public", 0, 1);
+//
+// SNMPv3: users added with addV3User before start() are served as well
+// (snmpsimd's --v3-user options; a recording's SNMPv3 context name is its
+// community). snmpsimd takes the keys only as options, so they show in its
+// command line: use test pass phrases only.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +23,18 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// One SNMPv3 user of the simulator, in snmpsimd's terms: authProtocol MD5,
+// SHA, SHA224, SHA256, SHA384, SHA512 (empty: noAuthNoPriv); privProtocol
+// DES, AES, AES192, AES256 (key extension of Cisco devices), AES192BLMT,
+// AES256BLMT (the standard one), empty: no privacy.
+struct SnmpSimV3User {
+    std::string user;
+    std::string authProtocol;
+    std::string authKey;
+    std::string privProtocol;
+    std::string privKey;
+};
 
 class SnmpSimulator {
 public:
@@ -34,6 +51,9 @@ public:
     // lines are sorted by OID numerically before they are written, as snmpsim
     // needs. Blank lines and lines starting with '#' are dropped.
     void addRecordingText(const std::string& community, const std::string& text);
+    void addV3User(const SnmpSimV3User& user);
+    // The SNMPv3 engine ID in hex without "0x" ("8000..."); snmpsimd picks one otherwise.
+    void setV3EngineId(const std::string& hex) { _v3EngineId = hex; }
 
     // An extra snmpsimd option for start(), e.g. "--v2c-arch" (its faster
     // SNMPv1/v2c-only engine).
@@ -66,6 +86,8 @@ private:
     std::string _root;  // private temporary directory
     std::vector<std::string> _communities;
     std::vector<std::string> _options;
+    std::vector<SnmpSimV3User> _v3Users;
+    std::string _v3EngineId;
     int _port = 0;
     pid_t _pid = -1;
     pid_t _watchdogPid = -1;  // ends the simulator if this process dies first

@@ -1,0 +1,172 @@
+// SNMPv3 users for a notification receiver: net-snmp's snmptrap sends
+// SNMPv3 traps (pass phrases in a temporary snmp.conf, never on its command
+// line) to a socket of this test; the receiver's users make them parse, for
+// the file's users only and with the right pass phrases only. And the BER
+// header reader on well-formed and broken messages.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostlib/netsnmp_setup.h"
+#include "hostlib/usm_profile.h"
+#include "hostlib/usm_receiver.h"
+#include "hostlib_test_util.h"
+
+// After the host's headers: net-snmp defines some of the same type-tag names as macros.
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+namespace {
+
+const std::string kAuth = "trap-auth-" + std::to_string(getpid());
+const std::string kPriv = "trap-priv-" + std::to_string(getpid());
+
+UsmProfile profile(const std::string& user, SecurityLevel level) {
+    UsmProfile p;
+    p.name = user;
+    p.user = user;
+    p.level = level;
+    p.auth = AuthProtocol::Sha256;
+    p.authPassphrase = kAuth;
+    p.priv = PrivProtocol::Aes128;
+    p.privPassphrase = kPriv;
+    return p;
+}
+
+// A UDP socket on a free loopback port that receives one datagram.
+class TrapSocket {
+public:
+    TrapSocket() {
+        _fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~TrapSocket() { close(_fd); }
+    int port() const { return _port; }
+    std::vector<unsigned char> receive() {
+        pollfd wait{_fd, POLLIN, 0};
+        std::vector<unsigned char> datagram(65536);
+        if (poll(&wait, 1, 5000) != 1) return {};
+        const ssize_t got = recv(_fd, datagram.data(), datagram.size(), 0);
+        datagram.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        return datagram;
+    }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+// Sends one SNMPv3 trap with snmptrap; the user's settings and pass phrases
+// go through a temporary snmp.conf (SNMPCONFPATH).
+std::vector<unsigned char> sendTrap(const std::string& user, const char* level, const std::string& auth,
+                                    const std::string& priv) {
+    TempDir conf;
+    std::ofstream(conf.path() + "/snmp.conf") << "defSecurityName " << user << "\ndefSecurityLevel " << level
+                                              << "\ndefAuthType SHA-256\ndefAuthPassphrase " << auth
+                                              << "\ndefPrivType AES\ndefPrivPassphrase " << priv << "\n";
+    TrapSocket socket;
+    const std::string command = "SNMPCONFPATH=" + conf.path() + " SNMP_PERSISTENT_DIR=" + conf.path() +
+                                " MIBS= snmptrap -v3 127.0.0.1:" + std::to_string(socket.port()) +
+                                " 12345 1.3.6.1.6.3.1.1.5.3 1.3.6.1.2.1.2.2.1.1.7 i 7 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return socket.receive();
+}
+
+// Parses a received message as the listener does; the security name, or "" when it does not parse.
+std::string parsedUser(std::vector<unsigned char> datagram) {
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    netsnmp_pdu* pdu = static_cast<netsnmp_pdu*>(calloc(1, sizeof(netsnmp_pdu)));
+    std::string user;
+    if (snmp_parse(nullptr, &settings, pdu, datagram.data(), datagram.size()) == SNMPERR_SUCCESS &&
+        pdu->command == SNMP_MSG_TRAP2 && pdu->securityName != nullptr)
+        user.assign(pdu->securityName, pdu->securityNameLen);
+    snmp_free_pdu(pdu);
+    return user;
+}
+
+TEST(UsmReceiverTest, TrapsOfTheFilesUsersParseWithTheirPassPhrases) {
+    netSnmpSetUp();
+    UsmNotificationUsers users;
+    std::string error;
+    ASSERT_TRUE(users.setProfiles({profile("trap-priv", SecurityLevel::AuthPriv),
+                                   profile("trap-auth", SecurityLevel::AuthNoPriv),
+                                   profile("trap-none", SecurityLevel::NoAuthNoPriv)},
+                                  error))
+        << error;
+    EXPECT_EQ(users.size(), 2u) << "users without authentication are not taken";
+    const struct {
+        const char* label;
+        std::string user;
+        const char* level;
+        std::string auth;
+        std::string priv;
+        bool parses;
+    } cases[] = {
+        {"authPriv", "trap-priv", "authPriv", kAuth, kPriv, true},
+        {"authNoPriv", "trap-auth", "authNoPriv", kAuth, kPriv, true},
+        {"authPriv again (user already made for that engine)", "trap-priv", "authPriv", kAuth, kPriv, true},
+        {"wrong authentication pass phrase", "trap-priv", "authPriv", "not-" + kAuth, kPriv, false},
+        {"user not in the file", "stranger", "authPriv", kAuth, kPriv, false},
+        {"user without authentication in the file", "trap-none", "noAuthNoPriv", kAuth, kPriv, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<unsigned char> datagram = sendTrap(c.user, c.level, c.auth, c.priv);
+        ASSERT_FALSE(datagram.empty()) << "snmptrap sent nothing";
+        std::string engine, user;
+        ASSERT_TRUE(usmMessageIdentity(datagram.data(), datagram.size(), engine, user));
+        EXPECT_EQ(user, c.user);
+        EXPECT_GE(engine.size(), 5u);
+        users.prepareFor(datagram.data(), datagram.size());
+        EXPECT_EQ(parsedUser(datagram), c.parses ? c.user : "");
+    }
+}
+
+TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {
+    // SEQUENCE { INTEGER 3, SEQUENCE {}, OCTET STRING { SEQUENCE { engine, 0, 0, "ops", "", "" } } }
+    const std::vector<unsigned char> good = {0x30, 0x1f, 0x02, 0x01, 0x03, 0x30, 0x00, 0x04, 0x18, 0x30, 0x16,
+                                             0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, 0x01, 0x02, 0x01, 0x00, 0x02,
+                                             0x01, 0x00, 0x04, 0x03, 'o',  'p',  's',  0x04, 0x00, 0x04, 0x00};
+    std::string engine, user;
+    ASSERT_TRUE(usmMessageIdentity(good.data(), good.size(), engine, user));
+    EXPECT_EQ(engine, std::string("\x80\x00\x1f\x88\x01", 5));
+    EXPECT_EQ(user, "ops");
+
+    auto changed = [&](size_t at, unsigned char value) {
+        std::vector<unsigned char> bad = good;
+        bad[at] = value;
+        return bad;
+    };
+    const struct {
+        const char* label;
+        std::vector<unsigned char> message;
+    } cases[] = {
+        {"empty", {}},
+        {"truncated", std::vector<unsigned char>(good.begin(), good.begin() + 20)},
+        {"version 2c", changed(4, 0x01)},
+        {"outer length beyond the data", changed(1, 0x7f)},
+        {"user length beyond its sequence", changed(25, 0x40)},
+        {"long length form of five octets", changed(1, 0x85)},
+        {"not a sequence", changed(0, 0x31)},
+        {"security parameters not an octet string", changed(7, 0x05)},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(usmMessageIdentity(c.message.data(), c.message.size(), engine, user)) << c.label;
+}
+
+}  // namespace
