@@ -14,25 +14,6 @@
 
 namespace {
 
-// The FC-management probe object and the column whose first value gives it.
-constexpr const char* kProbeTwo = "1.3.6.1.4.1.1663.1.3.10.1.1.3.1.1";
-constexpr const char* kConnUnitIdColumn = "1.3.6.1.3.94.1.6.1.1.";
-
-// The recording with the FC-management probe object added, as the
-// FC-management tests do: the first eight octets of the first connUnitId.
-std::string withProbeTwo(std::string text) {
-    const size_t at = text.find("\n" + std::string(kConnUnitIdColumn));
-    if (at == std::string::npos) return text;
-    const size_t end = text.find('\n', at + 1);
-    const std::string line = text.substr(at + 1, end - at - 1);
-    const size_t bar = line.find('|');
-    const size_t secondBar = line.find('|', bar + 1);
-    const std::string tag = line.substr(bar + 1, secondBar - bar - 1);
-    const std::string value = line.substr(secondBar + 1);
-    const std::string hex = tag == "4x" ? value.substr(0, 16) : hexOctets(value.substr(0, 8));
-    return text + kProbeTwo + "|4x|" + hex + "\n";
-}
-
 std::string generated(const std::string& dir, const std::string& tool) {
     const std::string path = dir + "/agent.snmprec";
     const std::string command = "/usr/bin/python3 '" PELMORA_SOURCE_DIR "/tools/" + tool + "' -o '" + path + "'";
@@ -59,7 +40,7 @@ protected:
         }
         const std::string text = readFile(path);
         if (text.find("\n" + std::string(kConnUnitIdColumn)) == std::string::npos) return path;
-        std::ofstream(dir + "/agent.snmprec", std::ios::binary) << withProbeTwo(text);
+        std::ofstream(dir + "/agent.snmprec", std::ios::binary) << withFcManagementProbe(text);
         return dir + "/agent.snmprec";
     }
     std::string dir, unpackedDir;

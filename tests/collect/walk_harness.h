@@ -13,6 +13,7 @@
 
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
+#include "support/recording_text.h"
 #include "support/snmpsim.h"
 #include "switch/mds_int.h"
 
@@ -79,18 +80,7 @@ inline RunOutcome runConfiguration(const std::string& agent, const std::string& 
     return outcome;
 }
 
-// Octets as an snmprec hex value ("\x20\x01" -> "2001"), and a WWN text
-// ("20:00:...") as one.
-inline std::string hexOctets(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0f];
-    }
-    return text;
-}
-
+// A WWN text ("20:00:...") as an snmprec hex value.
 inline std::string wwnHex(const std::string& wwn) {
     std::string text;
     for (char c : wwn)

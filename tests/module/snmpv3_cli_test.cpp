@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "support/recording_text.h"
 #include "support/snmpsim.h"
 
 extern char** environ;
@@ -137,8 +138,12 @@ class SnmpV3Collect : public SnmpV3Cli, public ::testing::WithParamInterface<Col
 TEST_P(SnmpV3Collect, FilesAndConsoleMatchV2cByteForByte) {
     const std::string recording = GetParam().recording;
     const std::string community = recording.substr(0, recording.find('.'));
+    // An FC-management recording gets the probe object that makes it one.
+    const std::string original = PELMORA_SHARED_DIR "/recordings/" + recording;
+    const std::string served = _dir.path + "/" + recording;
+    std::ofstream(served, std::ios::binary) << withFcManagementProbe(readFile(original));
     SnmpSimulator simulator;
-    simulator.addRecording(community, PELMORA_SHARED_DIR "/recordings/" + recording);
+    simulator.addRecording(community, served);
     addUsers(simulator);
     ASSERT_TRUE(simulator.start(60)) << readFile(simulator.logPath());
     const std::string credentials = writeCredentials(_dir.path, simulator.endpoint(), "ops-priv", community);
@@ -172,7 +177,8 @@ TEST_P(SnmpV3Collect, FilesAndConsoleMatchV2cByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, SnmpV3Collect,
                          ::testing::Values(CollectCase{"nexus-5548up.snmprec", 1},
-                                           CollectCase{"nexus-5548up.snmprec", 0}),
+                                           CollectCase{"nexus-5548up.snmprec", 0},
+                                           CollectCase{"fc-switch-24port.snmprec", 1}),
                          [](const ::testing::TestParamInfo<CollectCase>& info) {
                              std::string name = info.param.recording;
                              name = name.substr(0, name.find('.'));
