@@ -15,18 +15,10 @@
 #include <sstream>
 #include <thread>
 
+#include "module/test_files.h"
 #include "support/snmpsim.h"
 
-extern char** environ;
-
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -70,7 +62,7 @@ std::string writeTextFile(const std::string& path, const std::string& text) {
     return path;
 }
 
-std::string readTextFile(const std::string& path) { return readAll(path); }
+std::string readTextFile(const std::string& path) { return readFile(path); }
 
 std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix) {
     std::vector<std::string> names;
@@ -106,9 +98,7 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment) {
     _dir = makeTempDir("pelmora-fleet-run");
     const std::string outPath = _dir + "/out", errPath = _dir + "/err";
-    std::vector<std::string> envTexts;
-    for (char** entry = environ; *entry != nullptr; ++entry) envTexts.push_back(*entry);
-    envTexts.insert(envTexts.end(), environment.begin(), environment.end());
+    std::vector<std::string> envTexts = mergedEnvironment(environment);
     std::vector<char*> args, envs;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -141,7 +131,7 @@ BackgroundProcess::~BackgroundProcess() {
     removeTree(_dir);
 }
 
-std::string BackgroundProcess::outputSoFar() const { return readAll(_dir + "/out"); }
+std::string BackgroundProcess::outputSoFar() const { return readFile(_dir + "/out"); }
 
 ProcessResult BackgroundProcess::wait(int limitSeconds) {
     ProcessResult result;
@@ -159,8 +149,8 @@ ProcessResult BackgroundProcess::wait(int limitSeconds) {
     _pid = -1;
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     result.seconds = nowSeconds() - _startedAt;
-    result.out = readAll(_dir + "/out");
-    result.err = readAll(_dir + "/err");
+    result.out = readFile(_dir + "/out");
+    result.err = readFile(_dir + "/err");
     return result;
 }
 
@@ -172,7 +162,7 @@ std::vector<ChildProcess> childrenOf(pid_t parent) {
         const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
         if (pid <= 0) continue;
         // Field 4 of /proc/PID/stat, after the command name in parentheses.
-        const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
@@ -180,7 +170,7 @@ std::vector<ChildProcess> childrenOf(pid_t parent) {
         long ppid = 0;
         fields >> state >> ppid;
         if (ppid != parent) continue;
-        std::string commandLine = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string commandLine = readFile("/proc/" + std::to_string(pid) + "/cmdline");
         for (char& c : commandLine) c = c == '\0' ? ' ' : c;
         children.push_back({pid, commandLine});
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
@@ -21,25 +22,6 @@ const std::string kModule = PELMORA_BINARY_DIR "/module/libpelmora.so";
 ProcessResult pelmora(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
     args.insert(args.begin(), kPelmora);
     return runProcess(args, environment);
-}
-
-std::vector<std::string> directoryEntries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A temporary directory that goes away with the test.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
@@ -24,20 +25,8 @@ namespace {
 
 const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 
-std::vector<std::string> entries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 bool holdsTemporaryFile(const std::string& folder) {
-    for (const std::string& name : entries(folder))
+    for (const std::string& name : directoryEntries(folder))
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
     return false;
 }
@@ -97,7 +86,7 @@ TEST_F(DurableFilesTest, TerminationRemovesTheTemporaryFile) {
         const ProcessResult run = collectSignalled(*agent, signalNumber);
         EXPECT_EQ(run.signal, signalNumber) << "ended by the signal, as without a handler";
         EXPECT_LT(run.seconds, 30.0);
-        EXPECT_TRUE(entries(folder).empty()) << testing::PrintToString(entries(folder));
+        EXPECT_TRUE(directoryEntries(folder).empty()) << testing::PrintToString(directoryEntries(folder));
     }
 }
 
@@ -110,7 +99,7 @@ TEST_F(DurableFilesTest, KilledRunLeavesNoFinalFileAndTheNextRunClearsIt) {
         const ProcessResult run = collectSignalled(*agent, SIGKILL);
         EXPECT_EQ(run.signal, SIGKILL);
     }
-    std::vector<std::string> left = entries(folder);
+    std::vector<std::string> left = directoryEntries(folder);
     ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
     EXPECT_EQ(left[0].front(), '.');
     EXPECT_TRUE(holdsTemporaryFile(folder));
@@ -123,7 +112,7 @@ TEST_F(DurableFilesTest, KilledRunLeavesNoFinalFileAndTheNextRunClearsIt) {
     ASSERT_TRUE(agent.start()) << agent.errors();
     const ProcessResult next = runProcess({kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder});
     EXPECT_EQ(next.exitStatus, 0) << next.err;
-    std::vector<std::string> now = entries(folder);
+    std::vector<std::string> now = directoryEntries(folder);
     ASSERT_EQ(now.size(), 2u) << testing::PrintToString(now);
     for (const std::string& name : now) EXPECT_NE(name, left[0]) << "the killed run's file is gone";
     struct stat status {};
@@ -177,7 +166,7 @@ TEST_F(DurableFilesTest, FailedWritesGiveFalseALogLineAndNoFile) {
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_NE(run.err.find("pelmora: the collection"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Collection file:"), std::string::npos) << run.out;
-    EXPECT_TRUE(entries(folder).empty()) << testing::PrintToString(entries(folder));
+    EXPECT_TRUE(directoryEntries(folder).empty()) << testing::PrintToString(directoryEntries(folder));
     const std::string logText = readText(log);
     EXPECT_NE(logText.find(" 3000 1 CollectFile: writing "), std::string::npos) << logText;
     EXPECT_NE(logText.find("File too large"), std::string::npos) << logText;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
@@ -22,18 +23,6 @@ const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 // The module's own session parameters are 3 retries of 10 s; the tests of
 // misbehaviours that cost timeouts shorten them, as an operator would.
 const std::vector<std::string> kShortTimeouts = {"--timeout", "0.3", "--retries", "1"};
-
-std::vector<std::string> entries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 std::string statistic(const std::string& err, const std::string& name) {
     const std::string key = "SNMP " + name + ": ";
@@ -57,7 +46,7 @@ void expectNoSanitizerReport(const ProcessResult& run) {
 // A kept file is one final .xml file, well-formed; a failed run leaves the
 // folder empty. Either way no temporary file remains.
 void expectFolderOutcome(const std::string& folder, const ProcessResult& run, int exitStatus) {
-    const std::vector<std::string> names = entries(folder);
+    const std::vector<std::string> names = directoryEntries(folder);
     if (exitStatus == 0) {
         ASSERT_EQ(names.size(), 1u) << testing::PrintToString(names);
         EXPECT_EQ(names[0].front(), 'c') << names[0];
@@ -179,7 +168,7 @@ TEST_F(HostileAgentTest, GetNextThatDoesNotMoveForwardEndsEachTable) {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_LE(std::stoul(statistic(run.err, "requests sent")), std::stoul(normal));
         EXPECT_NE(statistic(run.err, "getnext answers not moving forward"), "0");
-        const std::vector<std::string> names = entries(folder);
+        const std::vector<std::string> names = directoryEntries(folder);
         ASSERT_EQ(names.size(), 1u);
         std::ifstream file(folder + "/" + names[0]);
         std::string line, previous;

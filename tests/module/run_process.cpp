@@ -1,6 +1,7 @@
 // runProcess: fork/exec with the child's output in temporary files, so a
 // large output cannot block the child on a full pipe.
 #include "run_process.h"
+#include "test_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,15 +19,6 @@
 
 extern char** environ;
 
-namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -39,8 +31,6 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
     merged.insert(merged.end(), extra.begin(), extra.end());
     return merged;
 }
-
-}  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          int limitSeconds) {
@@ -93,8 +83,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
     removeTree(dir);
     return result;
 }

@@ -14,6 +14,10 @@ struct ProcessResult {
     double seconds = 0;   // wall time, for bounds that are far from tight
 };
 
+// This process's environment with the entries NAME=VALUE of `extra` added,
+// each replacing an entry of the same name.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra);
+
 // Runs argv[0] with the arguments; `environment` entries NAME=VALUE are added
 // to (or replace in) this process's environment. The child is killed by its
 // pid when it runs longer than limitSeconds.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "run_process.h"
+#include "test_files.h"
 #include "support/recording_text.h"
 #include "support/snmpsim.h"
 
@@ -33,25 +34,6 @@ const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 // table or a log finds nothing of another test's.
 const std::string kAuthPhrase = "auth-phrase-" + std::to_string(getpid());
 const std::string kPrivPhrase = "priv-phrase-" + std::to_string(getpid());
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> directoryEntries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 struct TempDir {
     std::string path = makeTempDir("pelmora-v3-cli");
