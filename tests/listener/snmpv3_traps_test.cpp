@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "listener/listener_process.h"
 #include "traps/trap_test_util.h"
 
 namespace {
@@ -27,29 +28,8 @@ namespace {
 using traptest::readFile;
 using traptest::TempDir;
 
-const char* const kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 const std::string kAuth = "v3trap-auth-" + std::to_string(getpid());
 const std::string kPriv = "v3trap-priv-" + std::to_string(getpid());
-
-// Runs a command with extra environment entries; its exit status, or -1.
-int runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {}) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string processTable() {
     std::string table;
@@ -60,74 +40,6 @@ std::string processTable() {
     }
     return table;
 }
-
-// `pelmora traps -v` on a free loopback port, reading its output lines.
-class Listener {
-public:
-    ~Listener() {
-        if (_pid > 0) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_out >= 0) close(_out);
-    }
-    bool start(const std::string& dir, const std::string& credentials, int count) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        _pid = fork();
-        if (_pid < 0) return false;
-        if (_pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            const int null = open("/dev/null", O_WRONLY);  // net-snmp's messages under -v
-            dup2(null, STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            setenv("PELMORA_SNMP_CREDENTIALS", credentials.c_str(), 1);
-            const std::string counted = std::to_string(count);
-            execl(kPelmora, kPelmora, "traps", "--listen", "udp:127.0.0.1:0", "-o", dir.c_str(), "--count",
-                  counted.c_str(), "--timeout", "60", "-v", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        _out = fds[0];
-        const std::optional<std::string> ready = line();
-        if (!ready || ready->rfind("listening on ", 0) != 0) return false;
-        _address = ready->substr(13);
-        return true;
-    }
-    const std::string& address() const { return _address; }
-    std::optional<std::string> line() {
-        while (true) {
-            const size_t end = _buffer.find('\n');
-            if (end != std::string::npos) {
-                std::string text = _buffer.substr(0, end);
-                _buffer.erase(0, end + 1);
-                return text;
-            }
-            pollfd ready{_out, POLLIN, 0};
-            if (poll(&ready, 1, 20000) <= 0) return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = read(_out, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            _buffer.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    // The rest of the output once it stopped by itself, and its exit status.
-    std::string finish(int& status) {
-        std::string rest;
-        while (std::optional<std::string> text = line()) rest += *text + "\n";
-        int raw = 0;
-        status = waitpid(_pid, &raw, 0) == _pid && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        _pid = -1;
-        return rest;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _out = -1;
-    std::string _address;
-    std::string _buffer;
-};
 
 // An SNMPv3 sender's settings: a temporary snmp.conf found through SNMPCONFPATH.
 class SenderConf {
@@ -180,8 +92,9 @@ TEST(SnmpV3Traps, RecordsMatchTheirSnmpV2cEquivalents) {
                                   "auth_protocol = SHA-256\nauth_passphrase = "
                                << kAuth << "\n";
     chmod(credentials.c_str(), 0600);
-    Listener listener;
-    ASSERT_TRUE(listener.start(records.path(), credentials, 5));
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", records.path(), "/dev/null", {"--count", "5"},
+                               {"PELMORA_SNMP_CREDENTIALS=" + credentials}));
     const std::string to = listener.address();
     const std::string table = processTable();
     EXPECT_NE(table.find(std::string(kPelmora) + " traps"), std::string::npos);
@@ -198,16 +111,16 @@ TEST(SnmpV3Traps, RecordsMatchTheirSnmpV2cEquivalents) {
     EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to), unauthenticated.environment()), 0);
 
     EXPECT_EQ(runCommand(sender("snmptrap", "-v2c", to, "public")), 0);
-    const std::string v2cTrap = recordOf(listener.line());
+    const std::string v2cTrap = recordOf(listener.readLine());
     EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to), trapper.environment()), 0);
-    const std::string v3Trap = recordOf(listener.line());
+    const std::string v3Trap = recordOf(listener.readLine());
     EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to), watcher.environment()), 0);
-    const std::string v3AuthTrap = recordOf(listener.line());
+    const std::string v3AuthTrap = recordOf(listener.readLine());
     EXPECT_EQ(runCommand(sender("snmpinform", "-v2c", to, "public")), 0);
-    const std::string v2cInform = recordOf(listener.line());
+    const std::string v2cInform = recordOf(listener.readLine());
     // snmpinform exits 0 only once the listener acknowledged the inform.
     EXPECT_EQ(runCommand(sender("snmpinform", "-v3", to), trapper.environment()), 0);
-    const std::string v3Inform = recordOf(listener.line());
+    const std::string v3Inform = recordOf(listener.readLine());
 
     ASSERT_NE(v2cTrap.find("community=\"public\""), std::string::npos) << v2cTrap;
     EXPECT_EQ(withCommunity(v3Trap, "trapper", "public"), v2cTrap);
@@ -215,7 +128,8 @@ TEST(SnmpV3Traps, RecordsMatchTheirSnmpV2cEquivalents) {
     EXPECT_EQ(withCommunity(v3Inform, "trapper", "public"), v2cInform);
 
     int status = -1;
-    const std::string counts = listener.finish(status);
+    std::string counts;
+    for (const std::string& line : listener.stop(0, status)) counts += line + "\n";
     EXPECT_EQ(status, 0);
     EXPECT_NE(counts.find("traps received: 5\nrecords written: 5\n"), std::string::npos) << counts;
     EXPECT_NE(counts.find("unparsable datagrams: 3\n"), std::string::npos) << counts;

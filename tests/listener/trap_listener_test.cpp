@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "listener/listener_process.h"
 #include "traps/trap_catalogue.h"
 #include "traps/trap_test_util.h"
 
@@ -33,137 +34,6 @@ using traptest::ExpectedParameter;
 using traptest::ExpectedRecord;
 using traptest::readFile;
 using traptest::TempDir;
-
-const char* const kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
-
-// Generous bounds that only matter when something hangs; no result depends
-// on timing.
-constexpr int kLineWaitMs = 20000;
-constexpr int kExitWaitMs = 20000;
-
-// Runs a command to its end with standard output and error discarded;
-// returns its exit status, or -1.
-int runCommand(const std::vector<std::string>& argv) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void sendDatagram(int port, const std::string& bytes) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const ssize_t sent = sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    close(fd);
-    ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size()));
-}
-
-// The listener process, stopped by its process id.
-class ListenerProcess {
-public:
-    ~ListenerProcess() {
-        if (_pid > 0) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_out >= 0) close(_out);
-    }
-
-    // Starts `pelmora traps -v` on a free port of a loopback address (listen
-    // is e.g. "udp:127.0.0.1:0") writing into dir, with further options.
-    bool start(const std::string& listen, const std::string& dir, const std::string& stderrPath,
-               const std::vector<std::string>& options = {}) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return false;
-        _pid = fork();
-        if (_pid < 0) return false;
-        if (_pid == 0) {
-            dup2(pipeFds[1], STDOUT_FILENO);
-            const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) dup2(err, STDERR_FILENO);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            std::vector<std::string> argv = {kPelmora, "traps", "--listen", listen, "-o", dir, "--timeout", "120", "-v"};
-            argv.insert(argv.end(), options.begin(), options.end());
-            std::vector<char*> args;
-            for (std::string& arg : argv) args.push_back(arg.data());
-            args.push_back(nullptr);
-            execv(kPelmora, args.data());
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        _out = pipeFds[0];
-        const std::optional<std::string> ready = readLine();
-        const std::string prefix = "listening on ";
-        if (!ready || ready->rfind(prefix, 0) != 0) return false;
-        _address = ready->substr(prefix.size());
-        _port = std::atoi(_address.substr(_address.rfind(':') + 1).c_str());
-        return _port > 0;
-    }
-
-    // The address it listens on, as a net-snmp transport address.
-    const std::string& address() const { return _address; }
-    int port() const { return _port; }
-    pid_t pid() const { return _pid; }
-
-    // The next line of standard output; none at its end or when none comes.
-    std::optional<std::string> readLine() {
-        while (true) {
-            const size_t end = _buffer.find('\n');
-            if (end != std::string::npos) {
-                std::string line = _buffer.substr(0, end);
-                _buffer.erase(0, end + 1);
-                return line;
-            }
-            pollfd ready{_out, POLLIN, 0};
-            if (poll(&ready, 1, kLineWaitMs) <= 0) return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = read(_out, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            _buffer.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-    // The signal, then the rest of its output; the exit status in status.
-    std::vector<std::string> stop(int signalNumber, int& status) {
-        std::vector<std::string> lines;
-        status = -1;
-        if (_pid <= 0) return lines;
-        kill(_pid, signalNumber);
-        while (std::optional<std::string> line = readLine()) lines.push_back(*line);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
-        int raw = 0;
-        while (waitpid(_pid, &raw, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return lines;
-            usleep(10000);
-        }
-        _pid = -1;
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return lines;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _out = -1;
-    int _port = 0;
-    std::string _address;
-    std::string _buffer;
-};
 
 // ---------------------------------------------------------------------------
 // Cases
@@ -698,7 +568,7 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
         ASSERT_EQ(sendto(fd, sent.data(), sent.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                   static_cast<ssize_t>(sent.size()));
         pollfd ready{fd, POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, kLineWaitMs), 1) << "no answer";
+        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer";
         char answer[512];
         const ssize_t n = recv(fd, answer, sizeof answer, 0);
         EXPECT_EQ(std::string(answer, n > 0 ? static_cast<size_t>(n) : 0), expected);
