@@ -53,27 +53,15 @@ delays=${BENCH_DELAYS_MS:-2 20}
 repetitions=${BENCH_BULK_REPETITIONS:-10}
 
 bash scripts/install_packages.sh
+# shellcheck source=bench/bench_lib.sh
+source bench/bench_lib.sh
 
 # calc EXPRESSION: floating-point arithmetic on numbers (awk is always there).
 calc() {
   awk "BEGIN { printf \"%.6f\", $1 }"
 }
 
-if [ -n "${PELMORA_BIN:-}" ]; then
-  pelmora=$PELMORA_BIN
-else
-  build=${PELMORA_BUILD_DIR:-build}
-  echo "=== build ($build)"
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja >/dev/null
-  fi
-  cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_module >/dev/null
-  pelmora=$build/cli/pelmora
-fi
-if [ ! -x "$pelmora" ]; then
-  echo "collect_bench: no command-line host at $pelmora" >&2
-  exit 1
-fi
+bench_pelmora collect_bench pelmora pelmora_module
 if ! "$pelmora" --help 2>&1 | grep -q PELMORA_STATS; then
   echo "collect_bench: $pelmora prints no SNMP statistics (PELMORA_STATS)" >&2
   exit 1
@@ -113,21 +101,8 @@ chmod -R a+rX "$work/data"
 printf 'large: %d records, generated in %.1f s; demo: %d records\n' \
   "$(wc -l <"$work/data/large.snmprec")" "$(calc "$t1 - $t0")" "$(wc -l <"$work/data/demo.snmprec")"
 
-free_port() {
-  python3 -c 'import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])'
-}
-agent=127.0.0.1:$(free_port)
-
-simulator=(snmpsimd --v2c-arch --data-dir="$work/data" --cache-dir="$work/cache"
-           --agent-udpv4-endpoint="$agent" --logging-method=null)
-if [ "$(id -u)" -eq 0 ]; then
-  # snmpsimd drops root rights: nobody must write its cache.
-  chown nobody:nogroup "$work/cache"
-  simulator+=(--process-user=nobody --process-group=nogroup)
-fi
+agent=127.0.0.1:$(bench_free_port)
+bench_simulator "$work/data" "$work/cache" --agent-udpv4-endpoint="$agent"
 echo "=== start snmpsimd on $agent"
 t0=$(date +%s.%N)
 "${simulator[@]}" >"$work/snmpsimd.out" 2>&1 &
@@ -153,7 +128,7 @@ printf 'simulator ready after %.1f s (it indexes the recordings first)\n' "$(cal
 
 declare -A relay_of
 for delay in $delays; do
-  relay=127.0.0.1:$(free_port)
+  relay=127.0.0.1:$(bench_free_port)
   python3 bench/udp_delay_relay.py --listen "$relay" --upstream "$agent" --delay-ms "$delay" \
     --lifetime 7200 >"$work/relay-$delay.out" 2>&1 &
   relay_pids+=($!)

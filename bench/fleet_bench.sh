@@ -43,22 +43,14 @@ job_settings=${BENCH_JOBS:-"1 8 32"}
 delay_ms=${BENCH_DELAY_MS:-2}
 
 bash scripts/install_packages.sh
+# shellcheck source=bench/bench_lib.sh
+source bench/bench_lib.sh
 
 calc() {
   awk "BEGIN { printf \"%.2f\", $1 }"
 }
 
-if [ -n "${PELMORA_BIN:-}" ]; then
-  pelmora=$PELMORA_BIN
-else
-  build=${PELMORA_BUILD_DIR:-build}
-  echo "=== build ($build)"
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja >/dev/null
-  fi
-  cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_module fleet_bench_relay >/dev/null
-  pelmora=$build/cli/pelmora
-fi
+bench_pelmora fleet_bench pelmora pelmora_module fleet_bench_relay
 relay=${BENCH_RELAY:-$(dirname "$pelmora")/../bench/fleet_bench_relay}
 
 work=$(mktemp -d /tmp/pelmora-fleet-bench.XXXXXX)
@@ -103,13 +95,6 @@ for kind in "${kinds[@]}"; do
   printf '  %-18s %8d records\n' "$kind" "$(wc -l <"$work/kinds/$kind.snmprec")"
 done
 
-free_port() {
-  python3 -c 'import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])'
-}
-
 # Switch i is community swNN-KIND of simulator i % simulator_count, at an
 # address of its own, 127.0.X.Y on that simulator's port (a simulator listens
 # on every address of its switches): one address per switch, as in a real
@@ -117,7 +102,7 @@ print(s.getsockname()[1])'
 declare -a ports endpoints
 for s in $(seq 0 $((simulator_count - 1))); do
   mkdir -p "$work/sim$s/data" "$work/sim$s/cache"
-  ports[$s]=$(free_port)
+  ports[$s]=$(bench_free_port)
   endpoints[$s]=
 done
 : >"$work/inventory"
@@ -134,13 +119,8 @@ done
 echo "=== start $simulator_count simulators"
 t0=$(date +%s.%N)
 for s in $(seq 0 $((simulator_count - 1))); do
-  # shellcheck disable=SC2206  # one word per endpoint option
-  simulator=(snmpsimd --v2c-arch --data-dir="$work/sim$s/data" --cache-dir="$work/sim$s/cache"
-             ${endpoints[$s]} --logging-method=null)
-  if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody:nogroup "$work/sim$s/cache"
-    simulator+=(--process-user=nobody --process-group=nogroup)
-  fi
+  # shellcheck disable=SC2086  # one word per endpoint option
+  bench_simulator "$work/sim$s/data" "$work/sim$s/cache" ${endpoints[$s]}
   "${simulator[@]}" >"$work/sim$s.out" 2>&1 &
   simulator_pids+=($!)
 done
