@@ -72,7 +72,10 @@ TransportOutcome ReadAhead::request(bool next, const std::vector<Oid>& oids, Tra
 
     bool answered = answerFromFacts(next, oids, reply);
     if (!answered && _bulk && next && oids.size() == 1 && oids[0] == _walkFrom) {
-        readAheadFrom(oids[0]);
+        // The agent's host refused the GETBULK: the transport sends nothing
+        // more, so the module's request fails with that outcome rather than
+        // being counted as a GETNEXT that never left.
+        if (readAheadFrom(oids[0]) == TransportOutcome::Refused) return TransportOutcome::Refused;
         answered = answerFromFacts(next, oids, reply);
     }
     if (answered) {
@@ -124,7 +127,7 @@ void ReadAhead::learnPattern(bool next, const std::vector<Oid>& oids, const Tran
     }
 }
 
-void ReadAhead::readAheadFrom(const Oid& from) {
+TransportOutcome ReadAhead::readAheadFrom(const Oid& from) {
     std::vector<Oid> columns{from};
     for (const Oid& column : _columns)
         if (column != from) columns.push_back(column);
@@ -147,31 +150,32 @@ void ReadAhead::readAheadFrom(const Oid& from) {
     if (outcome == TransportOutcome::Rejected) {
         // The module's own request will meet the same refusal and report it.
         stopBulk();
-        return;
+        return outcome;
     }
     if (outcome == TransportOutcome::TimedOut) {
         logMessage(1000, kHostCategory, "SNMP read-ahead: no answer to GETBULK, plain requests from now on");
         stopBulk();
-        return;
+        return outcome;
     }
     if (outcome == TransportOutcome::Refused) {  // the agent's host refused: the session is done
         stopBulk();
-        return;
+        return outcome;
     }
     if (outcome == TransportOutcome::Failed || reply.errorStatus == kTooBig ||
         (reply.errorStatus == 0 && reply.bindings.size() < columns.size())) {
         // Too much for the agent or for us: ask for fewer rows next time.
         _repetitions = repetitions;
         shrink();
-        return;
+        return outcome;
     }
     if (reply.errorStatus != 0) {
         logMessage(1000, kHostCategory, "SNMP read-ahead: GETBULK error-status %ld, plain requests from now on",
                    reply.errorStatus);
         stopBulk();
-        return;
+        return outcome;
     }
     recordBulk(columns, repetitions, reply);
+    return outcome;
 }
 
 void ReadAhead::recordBulk(const std::vector<Oid>& columns, int repetitions, const TransportReply& reply) {

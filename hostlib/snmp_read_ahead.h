@@ -61,7 +61,9 @@ private:
     TransportOutcome sendPlain(bool next, const std::vector<Oid>& oids, TransportReply& reply);
     bool answerFromFacts(bool next, const std::vector<Oid>& oids, TransportReply& reply) const;
     void learnPattern(bool next, const std::vector<Oid>& oids, const TransportReply& reply, bool answered);
-    void readAheadFrom(const Oid& from);
+    // Sends the GETBULK and keeps what it states; its outcome (Answered when
+    // nothing was sent).
+    TransportOutcome readAheadFrom(const Oid& from);
     void recordBulk(const std::vector<Oid>& columns, int repetitions, const TransportReply& reply);
     void shrink();
     void stopBulk();

@@ -172,4 +172,48 @@ TEST(TimeoutTest, AgentDyingMidRunIsRefusedAtOnce) {
     removeTree(recording);
 }
 
+// The same death met by a GETBULK of the read-ahead layer: the module's
+// GETNEXT fails with the refusal, and the statistics show the one GETBULK
+// that was sent and one refusal, not a GETNEXT that never left.
+TEST(TimeoutTest, AgentDyingBeforeAGetBulkIsRefusedOnce) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
+    ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
+    ScopedEnv bulk("PELMORA_SNMP_BULK", nullptr);
+    const std::string recording = makeTempDir("pelmora-dying-bulk");
+    {
+        std::ofstream table(recording + "/agent.snmprec");
+        for (int column : {1, 2})
+            for (int row : {1, 2, 3}) table << "1.3.6.1.2.1.2.2.1." << column << "." << row << "|2|" << row << "\n";
+    }
+    HostileAgent agent(recording + "/agent.snmprec", {"--misbehave", "die", "--from-request", "2"});
+    ASSERT_TRUE(agent.start()) << agent.errors();
+    SNMPInt session;
+    ASSERT_TRUE(session.open(agent.endpoint().c_str(), "public", 3, 10));
+    // The walker's pattern: a GETNEXT on the first column, then a GET of the row.
+    session.init_vbnds(1);
+    session.add_oid(0, ".1.3.6.1.2.1.2.2.1.1");
+    ASSERT_TRUE(session.get_next_oids()) << agent.errors();
+    session.free_vbnds();
+    session.init_vbnds(2);
+    session.add_oid(0, ".1.3.6.1.2.1.2.2.1.1.1");
+    session.add_oid(1, ".1.3.6.1.2.1.2.2.1.2.1");
+    ASSERT_TRUE(session.get_oids());
+    session.free_vbnds();
+    ASSERT_TRUE(agent.ended(10));
+
+    const SnmpStats before = snmpStats();
+    const auto start = std::chrono::steady_clock::now();
+    session.init_vbnds(1);
+    session.add_oid(0, ".1.3.6.1.2.1.2.2.1.1.1");
+    EXPECT_FALSE(session.get_next_oids());
+    session.free_vbnds();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    const SnmpStats after = snmpStats();
+    EXPECT_EQ(after.getBulks - before.getBulks, 1u);
+    EXPECT_EQ(after.requests - before.requests, 1u) << "only the GETBULK went out";
+    EXPECT_EQ(after.unreachable - before.unreachable, 1u);
+    EXPECT_EQ(after.failures - before.failures, 1u);
+    removeTree(recording);
+}
+
 }  // namespace
