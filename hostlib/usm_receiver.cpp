@@ -121,7 +121,7 @@ void UsmNotificationUsers::addForLocalEngine() {
 void UsmNotificationUsers::prepareFor(const unsigned char* message, size_t length) {
     std::string engineId, user;
     if (_profiles.empty() || !usmMessageIdentity(message, length, engineId, user) || engineId.empty()) return;
-    if (_made.count(engineId + '\0' + user) > 0) return;
+    if (_made.count(engineId + '\0' + user) > 0 || _made.size() >= _maxUsers) return;
     for (const UsmProfile& profile : _profiles) {
         if (profile.user == user) {
             make(profile, engineId);

@@ -20,6 +20,14 @@
 
 class UsmNotificationUsers {
 public:
+    // Users are made for at most this many engine ID and user name pairs:
+    // the engine ID of a message is read before anything is authenticated,
+    // so without a bound anyone who knows a user name could make the
+    // receiver derive keys and keep a user entry for every engine ID they
+    // invent. Notifications from engines beyond it do not parse.
+    static constexpr size_t kDefaultMaxUsers = 4096;
+    explicit UsmNotificationUsers(size_t maxUsers = kDefaultMaxUsers) : _maxUsers(maxUsers) {}
+
     // Takes the authenticated profiles of the list (a user that appears in
     // more than one profile is taken from the first). False with a message
     // when a profile cannot be used (a protocol this net-snmp build lacks).
@@ -35,6 +43,7 @@ private:
     bool make(const UsmProfile& profile, const std::string& engineId);
 
     std::vector<UsmProfile> _profiles;
+    size_t _maxUsers;
     std::set<std::string> _made;  // engine ID + '\0' + user name
 };
 

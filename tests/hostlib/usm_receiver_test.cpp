@@ -23,6 +23,7 @@
 // After the host's headers: net-snmp defines some of the same type-tag names as macros.
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/snmpusm.h>
 
 namespace {
 
@@ -135,6 +136,35 @@ TEST(UsmReceiverTest, TrapsOfTheFilesUsersParseWithTheirPassPhrases) {
         users.prepareFor(datagram.data(), datagram.size());
         EXPECT_EQ(parsedUser(datagram), c.parses ? c.user : "");
     }
+}
+
+// Engine IDs are read before anything is authenticated: messages naming a
+// user of the file from ever new engines make users only up to the bound.
+TEST(UsmReceiverTest, UsersForInventedEnginesStopAtTheBound) {
+    netSnmpSetUp();
+    UsmNotificationUsers users(3);
+    std::string error;
+    ASSERT_TRUE(users.setProfiles({profile("ops", SecurityLevel::AuthNoPriv)}, error)) << error;
+    // SEQUENCE { INTEGER 3, SEQUENCE {}, OCTET STRING { SEQUENCE { engine, 0, 0, "ops", "", "" } } }
+    std::vector<unsigned char> message = {0x30, 0x1f, 0x02, 0x01, 0x03, 0x30, 0x00, 0x04, 0x18, 0x30, 0x16,
+                                          0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, 0x00, 0x02, 0x01, 0x00, 0x02,
+                                          0x01, 0x00, 0x04, 0x03, 'o',  'p',  's',  0x04, 0x00, 0x04, 0x00};
+    constexpr size_t kLastEngineOctet = 17;
+    auto userExists = [](unsigned char last) {
+        u_char engine[] = {0x80, 0x00, 0x1f, 0x88, last};
+        char name[] = "ops";
+        return usm_get_user(engine, sizeof engine, name) != nullptr;
+    };
+    for (unsigned char last = 1; last <= 5; ++last) {
+        message[kLastEngineOctet] = last;
+        users.prepareFor(message.data(), message.size());
+    }
+    for (unsigned char last = 1; last <= 3; ++last) EXPECT_TRUE(userExists(last)) << int(last);
+    for (unsigned char last = 4; last <= 5; ++last) EXPECT_FALSE(userExists(last)) << int(last);
+    // An engine already made stays usable.
+    message[kLastEngineOctet] = 2;
+    users.prepareFor(message.data(), message.size());
+    EXPECT_TRUE(userExists(2));
 }
 
 TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {
