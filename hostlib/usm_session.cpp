@@ -1,5 +1,6 @@
 #include "hostlib/usm_session.h"
 
+#include "hostlib/usm_discovery_probe.h"
 #include "hostlib/usm_session_record.h"
 
 #include <net-snmp/library/snmpusm.h>
@@ -149,24 +150,11 @@ void renewUsmUser(void* handle, const std::vector<unsigned char>& authLocalKey,
     usm_create_user_from_session(session);
 }
 
-// Whether the agent answers net-snmp's engine ID probe (a GET without
+// Whether the agent answers engine ID discovery (a GET without
 // authentication that every SNMPv3 agent answers with a report), within
 // one try of the session's timeout.
 bool agentAnswersDiscovery(const TransportSettings& settings) {
-    netsnmp_session setup;
-    snmp_sess_init(&setup);
-    std::string peer = settings.agent;
-    setup.peername = peer.data();
-    setup.version = SNMP_VERSION_3;
-    setup.securityModel = SNMP_SEC_MODEL_USM;
-    setup.securityLevel = SNMP_SEC_LEVEL_NOAUTH;
-    setup.retries = 0;
-    setup.timeout = microseconds(settings.timeoutSeconds);
-    setup.flags &= ~SNMP_FLAGS_DONT_PROBE;  // snmp_sess_init sets it; the probe is the point here
-    void* probe = snmp_sess_open(&setup);
-    if (probe == nullptr) return false;
-    snmp_sess_close(probe);
-    return true;
+    return probeEngineDiscovery(settings.agent, 0, settings.timeoutSeconds) == DiscoveryProbe::Answered;
 }
 
 // The waiting state of one request. net-snmp takes a request's callback
@@ -358,6 +346,16 @@ void* usmSessionOpen(const TransportSettings& settings, UsmSessionState& state, 
     UsmSessionRecord record;
     std::string reason = fillUsmSessionRecord(settings, record);
     void* handle = nullptr;
+    if (reason.empty()) {
+        // net-snmp's own probe at open cannot tell a refusing host from a
+        // silent one and waits through every retry: ours first.
+        const DiscoveryProbe probe = probeEngineDiscovery(settings.agent, settings.retries, settings.timeoutSeconds);
+        if (probe == DiscoveryProbe::Refused)
+            reason = "SNMPv3 agent " + settings.agent +
+                     " refused engine ID discovery (ICMP port unreachable: nothing listens there)";
+        else if (probe == DiscoveryProbe::Silent)
+            reason = "SNMPv3 engine ID discovery at " + settings.agent + " failed (no answer)";
+    }
     if (reason.empty()) {
         handle = snmp_sess_open(&record.session);  // copies what it keeps; runs the engine ID probe
         if (handle == nullptr) {

@@ -3,8 +3,10 @@
 // the user instead of waiting through every retry.
 //
 // - Open: keys are made from the pass phrases (or the localised keys taken as
-//   they are), then net-snmp discovers the agent's engine ID with its probe,
-//   as its own tools do; no answer to that probe fails the open. net-snmp keeps
+//   they are); a probe of our own (usm_discovery_probe.h) fails the open at
+//   once when the agent's host refuses, and after the retries when nothing
+//   answers; then net-snmp discovers the agent's engine ID with its probe,
+//   as its own tools do. net-snmp keeps
 //   one USM user entry per engine ID and user name for the whole process and
 //   would keep the keys of the first session that made it, so each open
 //   makes the entry again from its own keys.

@@ -15,6 +15,7 @@
 #include "hostlib/snmp_transport.h"
 #include "hostlib/usm_session.h"
 #include "hostlib_test_util.h"
+#include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
 // After the host's headers: net-snmp defines some of the same type-tag names as macros.
@@ -202,13 +203,27 @@ TEST_F(SnmpV3SessionTest, RefusedUsersFailQuicklyWithTheReason) {
     }
 }
 
+// A port where nothing listens refuses: the open fails at once even with the
+// module's own parameters (3 retries of 10 s). A port that swallows
+// datagrams fails it after the retries.
 TEST_F(SnmpV3SessionTest, NoAgentFailsTheOpenWithTheReason) {
     V3Environment environment(userCase("sha1aes"));
+    {
+        ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
+        ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
+        const std::string refusing = "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1"));
+        SNMPInt session;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(session.open(refusing.c_str(), "public", 3, 10));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        EXPECT_EQ(lastSnmpProblem(), "SNMPv3 agent " + refusing +
+                                         " refused engine ID discovery (ICMP port unreachable: nothing listens there)");
+    }
     ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.2");
-    const std::string silent = "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1"));
+    SilentUdpPort silent;
     SNMPInt session;
-    EXPECT_FALSE(session.open(silent.c_str(), "public", 0, 1));
-    EXPECT_EQ(lastSnmpProblem(), "SNMPv3 engine ID discovery at " + silent + " failed (no answer)");
+    EXPECT_FALSE(session.open(silent.endpoint().c_str(), "public", 1, 1));
+    EXPECT_EQ(lastSnmpProblem(), "SNMPv3 engine ID discovery at " + silent.endpoint() + " failed (no answer)");
 }
 
 TEST_F(SnmpV3SessionTest, CredentialsFileChoosesTheProfileByAgent) {

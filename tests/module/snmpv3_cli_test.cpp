@@ -21,6 +21,7 @@
 
 #include "run_process.h"
 #include "test_files.h"
+#include "support/hostile_agent.h"
 #include "support/recording_text.h"
 #include "support/snmpsim.h"
 
@@ -308,7 +309,9 @@ TEST_F(SnmpV3Cli, OptionsGiveTheSettings) {
 // No snmpsimd of this test runs meanwhile (the simulator takes its keys as
 // options: it is the test peer, not Pelmora).
 TEST_F(SnmpV3Cli, PassPhrasesStayOutOfTheProcessTable) {
-    const std::string silent = "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1"));
+    // A port that swallows datagrams keeps pelmora waiting while the process table is read.
+    SilentUdpPort silentPort;
+    const std::string silent = silentPort.endpoint();
     const std::string credentials = writeCredentials(_dir.path, "*", "ops-priv", "public");
     const std::string log = _dir.path + "/ps.log";
     std::vector<std::string> args = {kPelmora, "collect", silent, "-c", "public", "-o", _dir.path, "--timeout", "1",
