@@ -2,12 +2,11 @@
 // named by PELMORA_COLLECT_DIR while the object lives.
 #pragma once
 
-#include <dirent.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "module/test_files.h"
 #include "support/snmpsim.h"
 
 class CollectDir {
@@ -23,17 +22,7 @@ public:
     const std::string& path() const { return _path; }
 
     // Names of everything in the directory, temporary files included.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(_path.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
+    std::vector<std::string> entries() const { return directoryEntries(_path); }
 
 private:
     std::string _path;
