@@ -55,28 +55,47 @@ constexpr unsigned char kOctets = 0x04;
 
 }  // namespace
 
+// Every element of the message's outer layers is read against the bounds of
+// the element that holds it: net-snmp's own SNMPv3 parser reads an inner
+// length without that check and runs past the end of the datagram.
 bool usmMessageIdentity(const unsigned char* message, size_t length, std::string& engineId, std::string& user) {
+    if (message == nullptr) return false;
     const unsigned char* at = message;
-    const unsigned char* end = message + length;
-    Element whole, version, global, security;
-    if (!readElement(at, end, whole) || whole.tag != kSequence) return false;
+    Element whole;
+    if (!readElement(at, message + length, whole) || whole.tag != kSequence) return false;
+    // SEQUENCE { version, msgGlobalData, msgSecurityParameters, msgData }
     at = whole.value;
-    end = whole.value + whole.length;
+    const unsigned char* const end = whole.value + whole.length;
+    Element version, global, security, data;
     if (!readElement(at, end, version) || version.tag != kInteger || version.length != 1 || version.value[0] != 3)
         return false;
     if (!readElement(at, end, global) || global.tag != kSequence) return false;
     if (!readElement(at, end, security) || security.tag != kOctets) return false;
+    if (!readElement(at, end, data) || (data.tag != kSequence && data.tag != kOctets)) return false;
+
+    // msgGlobalData: SEQUENCE { msgID, msgMaxSize, msgFlags, msgSecurityModel }
+    const unsigned char* field = global.value;
+    const unsigned char* const globalEnd = global.value + global.length;
+    Element id, maxSize, flags, model;
+    if (!readElement(field, globalEnd, id) || id.tag != kInteger || !readElement(field, globalEnd, maxSize) ||
+        maxSize.tag != kInteger || !readElement(field, globalEnd, flags) || flags.tag != kOctets ||
+        !readElement(field, globalEnd, model) || model.tag != kInteger)
+        return false;
+
     // msgSecurityParameters: SEQUENCE { engine ID, boots, time, user name, auth, priv }
-    at = security.value;
-    end = security.value + security.length;
-    Element parameters, engine, boots, time, name;
-    if (!readElement(at, end, parameters) || parameters.tag != kSequence) return false;
-    at = parameters.value;
-    end = parameters.value + parameters.length;
-    if (!readElement(at, end, engine) || engine.tag != kOctets) return false;
-    if (!readElement(at, end, boots) || boots.tag != kInteger) return false;
-    if (!readElement(at, end, time) || time.tag != kInteger) return false;
-    if (!readElement(at, end, name) || name.tag != kOctets) return false;
+    field = security.value;
+    Element parameters;
+    if (!readElement(field, security.value + security.length, parameters) || parameters.tag != kSequence)
+        return false;
+    field = parameters.value;
+    const unsigned char* const parametersEnd = parameters.value + parameters.length;
+    Element engine, boots, time, name, authentication, privacy;
+    if (!readElement(field, parametersEnd, engine) || engine.tag != kOctets) return false;
+    if (!readElement(field, parametersEnd, boots) || boots.tag != kInteger) return false;
+    if (!readElement(field, parametersEnd, time) || time.tag != kInteger) return false;
+    if (!readElement(field, parametersEnd, name) || name.tag != kOctets) return false;
+    if (!readElement(field, parametersEnd, authentication) || authentication.tag != kOctets) return false;
+    if (!readElement(field, parametersEnd, privacy) || privacy.tag != kOctets) return false;
     engineId.assign(reinterpret_cast<const char*>(engine.value), engine.length);
     user.assign(reinterpret_cast<const char*>(name.value), name.length);
     return true;
@@ -118,16 +137,18 @@ void UsmNotificationUsers::addForLocalEngine() {
     for (const UsmProfile& profile : _profiles) make(profile, engineId);
 }
 
-void UsmNotificationUsers::prepareFor(const unsigned char* message, size_t length) {
+bool UsmNotificationUsers::prepareFor(const unsigned char* message, size_t length) {
     std::string engineId, user;
-    if (_profiles.empty() || !usmMessageIdentity(message, length, engineId, user) || engineId.empty()) return;
-    if (_made.count(engineId + '\0' + user) > 0 || _made.size() >= _maxUsers) return;
+    if (!usmMessageIdentity(message, length, engineId, user)) return false;
+    if (_profiles.empty() || engineId.empty()) return true;
+    if (_made.count(engineId + '\0' + user) > 0 || _made.size() >= _maxUsers) return true;
     for (const UsmProfile& profile : _profiles) {
         if (profile.user == user) {
             make(profile, engineId);
-            return;
+            break;
         }
     }
+    return true;
 }
 
 // net-snmp makes a USM user from a session's settings, localising the keys

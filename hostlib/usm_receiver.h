@@ -36,8 +36,10 @@ public:
 
     // Makes every user for our own engine (for informs). Call after net-snmp's set-up.
     void addForLocalEngine();
-    // Makes the user of an SNMPv3 message for its authoritative engine when it is one of ours.
-    void prepareFor(const unsigned char* message, size_t length);
+    // Makes the user of an SNMPv3 message for its authoritative engine when
+    // it is one of ours. False when the message's outer layers are not
+    // well-formed (usmMessageIdentity): it must not reach net-snmp's parser.
+    bool prepareFor(const unsigned char* message, size_t length);
 
 private:
     bool make(const UsmProfile& profile, const std::string& engineId);
@@ -48,7 +50,10 @@ private:
 };
 
 // The authoritative engine ID and user name of an SNMPv3 message; false for
-// anything that is not a well-formed SNMPv3 USM header.
+// anything that is not a well-formed SNMPv3 USM message down to its security
+// parameters (every element within the one that holds it, the global data and
+// the six security parameters present, the message data a SEQUENCE or an
+// OCTET STRING).
 bool usmMessageIdentity(const unsigned char* message, size_t length, std::string& engineId, std::string& user);
 
 // An SNMPv3 sender discovering our engine ID before an inform (no engine ID,

@@ -122,7 +122,7 @@ public:
               UsmNotificationUsers* users)
         : _snmpTrap(snmpTrap), _options(options), _session(session), _counts(counts) {
         if (users != nullptr) {
-            _mapping.acceptSnmpV3([users](const uint8_t* data, size_t size) { users->prepareFor(data, size); });
+            _mapping.acceptSnmpV3([users](const uint8_t* data, size_t size) { return users->prepareFor(data, size); });
         }
     }
 

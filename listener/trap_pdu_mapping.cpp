@@ -73,12 +73,13 @@ netsnmp_session& privateSession() {
 }
 
 // Parses an SNMP message into a new PDU; null when it is none. SNMPv3 only
-// with `prepareV3`, which sees the bytes first.
+// with `prepareV3`, which sees the bytes first and may refuse them.
 NetSnmpPdu parseMessage(const uint8_t* data, size_t size, const sockaddr* source, socklen_t sourceLength,
-                        session_list* session, const std::function<void(const uint8_t*, size_t)>& prepareV3) {
+                        session_list* session, const std::function<bool(const uint8_t*, size_t)>& prepareV3,
+                        std::vector<uint8_t>& scratch) {
     const long version = messageVersion(data, size);
-    if (version == SNMP_VERSION_3 && prepareV3) {
-        prepareV3(data, size);
+    if (version == SNMP_VERSION_3) {
+        if (!prepareV3 || !prepareV3(data, size)) return nullptr;
     } else if (version != SNMP_VERSION_1 && version != SNMP_VERSION_2c) {
         return nullptr;
     }
@@ -87,8 +88,15 @@ NetSnmpPdu parseMessage(const uint8_t* data, size_t size, const sockaddr* source
     setTransportData(*pdu, source, sourceLength);
     netsnmp_session* settings = session != nullptr ? snmp_sess_session(session) : &privateSession();
     if (settings == nullptr) return nullptr;
-    // net-snmp's parser takes the buffer as writable but only reads it.
-    if (snmp_parse(session, settings, pdu.get(), const_cast<u_char*>(data), size) != SNMPERR_SUCCESS) {
+    // net-snmp's parser takes the buffer as writable: it only reads an
+    // SNMPv1/v2c message, but zeroes the digest of an SNMPv3 one in place to
+    // check it, so that one is parsed from a copy.
+    u_char* message = const_cast<u_char*>(data);
+    if (version == SNMP_VERSION_3) {
+        scratch.assign(data, data + size);
+        message = scratch.data();
+    }
+    if (snmp_parse(session, settings, pdu.get(), message, size) != SNMPERR_SUCCESS) {
         return nullptr;
     }
     return pdu;
@@ -109,7 +117,7 @@ bool TrapPduMapping::map(const uint8_t* data, size_t size, const sockaddr* sourc
     _fallbackIp.clear();
     _bindings.clear();
     _oidsUsed = 0;
-    _parsed = parseMessage(data, size, source, sourceLength, session, _prepareV3);
+    _parsed = parseMessage(data, size, source, sourceLength, session, _prepareV3, _scratch);
     if (!_parsed) return false;
     const netsnmp_pdu& pdu = *_parsed;
 

@@ -57,8 +57,9 @@ public:
     bool isInform() const;
 
     // Parse SNMPv3 messages too, with net-snmp's USM users; `prepare` sees
-    // every SNMPv3 datagram first (it makes the user of the sender's engine).
-    void acceptSnmpV3(std::function<void(const uint8_t*, size_t)> prepare) { _prepareV3 = std::move(prepare); }
+    // every SNMPv3 datagram first (it makes the user of the sender's engine)
+    // and returns false for one that must not reach net-snmp's parser.
+    void acceptSnmpV3(std::function<bool(const uint8_t*, size_t)> prepare) { _prepareV3 = std::move(prepare); }
 
 private:
     void fallbackAddress(const sockaddr* source, socklen_t sourceLength);
@@ -67,7 +68,8 @@ private:
     std::vector<uint32_t>& newOid();  // an empty vector of _oidStore that stays in place
     void addBinding(const variable_list& variable);
 
-    std::function<void(const uint8_t*, size_t)> _prepareV3;  // empty: SNMPv3 is unusable
+    std::function<bool(const uint8_t*, size_t)> _prepareV3;  // empty: SNMPv3 is unusable
+    std::vector<uint8_t> _scratch;  // the copy an SNMPv3 message is parsed from
     NetSnmpPdu _parsed;
     TrapPdu _pdu{};
     std::vector<uint32_t> _trapOid;

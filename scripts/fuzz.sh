@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(trap_conversion_fuzzer trap_datagram_fuzzer index_decoders_fuzzer value_formatters_fuzzer
-           request_parameters_fuzzer)
+           request_parameters_fuzzer snmpv3_datagram_fuzzer)
 fi
 dir=${PELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 

@@ -87,6 +87,26 @@ std::vector<unsigned char> sendTrap(const std::string& user, const char* level, 
     return socket.receive();
 }
 
+// SEQUENCE { INTEGER 3, msgGlobalData, OCTET STRING { SEQUENCE { engine
+// 80 00 1f 88 LAST, boots 0, time 0, "ops", "", "" } }, SEQUENCE {} }: the
+// outer layers of an SNMPv3 message, well-formed down to the security
+// parameters; the offsets below point into it.
+std::vector<unsigned char> usmHeader(unsigned char engineLast = 0x01) {
+    return {0x30, 0x32, 0x02, 0x01, 0x03,                                            // message, version
+            0x30, 0x11, 0x02, 0x04, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x00, 0xff, 0xe3,  // global data
+            0x04, 0x01, 0x04, 0x02, 0x01, 0x03,                                      // flags, model
+            0x04, 0x18, 0x30, 0x16,                                                  // security parameters
+            0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, engineLast,                          // engine ID
+            0x02, 0x01, 0x00, 0x02, 0x01, 0x00,                                      // boots, time
+            0x04, 0x03, 'o', 'p', 's', 0x04, 0x00, 0x04, 0x00,                       // user, auth, priv
+            0x30, 0x00};                                                             // message data
+}
+constexpr size_t kEngineLastAt = 34;
+constexpr size_t kUserLengthAt = 42;
+constexpr size_t kSecurityTagAt = 24;
+constexpr size_t kSecurityLengthAt = 25;
+constexpr size_t kDataTagAt = 50;
+
 // Parses a received message as the listener does; the security name, or "" when it does not parse.
 std::string parsedUser(std::vector<unsigned char> datagram) {
     netsnmp_session settings;
@@ -145,33 +165,26 @@ TEST(UsmReceiverTest, UsersForInventedEnginesStopAtTheBound) {
     UsmNotificationUsers users(3);
     std::string error;
     ASSERT_TRUE(users.setProfiles({profile("ops", SecurityLevel::AuthNoPriv)}, error)) << error;
-    // SEQUENCE { INTEGER 3, SEQUENCE {}, OCTET STRING { SEQUENCE { engine, 0, 0, "ops", "", "" } } }
-    std::vector<unsigned char> message = {0x30, 0x1f, 0x02, 0x01, 0x03, 0x30, 0x00, 0x04, 0x18, 0x30, 0x16,
-                                          0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, 0x00, 0x02, 0x01, 0x00, 0x02,
-                                          0x01, 0x00, 0x04, 0x03, 'o',  'p',  's',  0x04, 0x00, 0x04, 0x00};
-    constexpr size_t kLastEngineOctet = 17;
+    std::vector<unsigned char> message = usmHeader();
     auto userExists = [](unsigned char last) {
         u_char engine[] = {0x80, 0x00, 0x1f, 0x88, last};
         char name[] = "ops";
         return usm_get_user(engine, sizeof engine, name) != nullptr;
     };
     for (unsigned char last = 1; last <= 5; ++last) {
-        message[kLastEngineOctet] = last;
+        message[kEngineLastAt] = last;
         users.prepareFor(message.data(), message.size());
     }
     for (unsigned char last = 1; last <= 3; ++last) EXPECT_TRUE(userExists(last)) << int(last);
     for (unsigned char last = 4; last <= 5; ++last) EXPECT_FALSE(userExists(last)) << int(last);
     // An engine already made stays usable.
-    message[kLastEngineOctet] = 2;
+    message[kEngineLastAt] = 2;
     users.prepareFor(message.data(), message.size());
     EXPECT_TRUE(userExists(2));
 }
 
 TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {
-    // SEQUENCE { INTEGER 3, SEQUENCE {}, OCTET STRING { SEQUENCE { engine, 0, 0, "ops", "", "" } } }
-    const std::vector<unsigned char> good = {0x30, 0x1f, 0x02, 0x01, 0x03, 0x30, 0x00, 0x04, 0x18, 0x30, 0x16,
-                                             0x04, 0x05, 0x80, 0x00, 0x1f, 0x88, 0x01, 0x02, 0x01, 0x00, 0x02,
-                                             0x01, 0x00, 0x04, 0x03, 'o',  'p',  's',  0x04, 0x00, 0x04, 0x00};
+    const std::vector<unsigned char> good = usmHeader();
     std::string engine, user;
     ASSERT_TRUE(usmMessageIdentity(good.data(), good.size(), engine, user));
     EXPECT_EQ(engine, std::string("\x80\x00\x1f\x88\x01", 5));
@@ -182,6 +195,14 @@ TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {
         bad[at] = value;
         return bad;
     };
+    // The message data taken away, the outer length following.
+    std::vector<unsigned char> noData(good.begin(), good.end() - 2);
+    noData[1] = 0x30;
+    // The global data without its security model.
+    std::vector<unsigned char> shortGlobal = good;
+    shortGlobal.erase(shortGlobal.begin() + 21, shortGlobal.begin() + 24);
+    shortGlobal[1] = 0x2f;
+    shortGlobal[6] = 0x0e;
     const struct {
         const char* label;
         std::vector<unsigned char> message;
@@ -190,10 +211,15 @@ TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {
         {"truncated", std::vector<unsigned char>(good.begin(), good.begin() + 20)},
         {"version 2c", changed(4, 0x01)},
         {"outer length beyond the data", changed(1, 0x7f)},
-        {"user length beyond its sequence", changed(25, 0x40)},
+        {"user length beyond its sequence", changed(kUserLengthAt, 0x40)},
         {"long length form of five octets", changed(1, 0x85)},
         {"not a sequence", changed(0, 0x31)},
-        {"security parameters not an octet string", changed(7, 0x05)},
+        {"security parameters not an octet string", changed(kSecurityTagAt, 0x05)},
+        // What made net-snmp's parser read past the end of the datagram.
+        {"security parameters longer than the message", changed(kSecurityLengthAt, 0x40)},
+        {"message data neither a sequence nor an octet string", changed(kDataTagAt, 0x02)},
+        {"no message data", noData},
+        {"global data without its security model", shortGlobal},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(usmMessageIdentity(c.message.data(), c.message.size(), engine, user)) << c.label;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "hostlib/usm_profile.h"
+#include "hostlib/usm_receiver.h"
 #include "listener/datagram_queue.h"
 #include "listener/inform_answer.h"
 #include "listener/listener_options.h"
@@ -156,6 +158,32 @@ TEST(TrapPduMappingTest, RefusesWhatIsNoUsableNotification) {
                                 sizeof source, mapping));
         EXPECT_EQ(mapping.pdu().timeStamp, 1u);
     }
+}
+
+// An SNMPv3 datagram whose security parameters claim more bytes than the
+// message holds (found by fuzzing): net-snmp's parser reads their engine ID
+// past the end of the buffer. With SNMPv3 accepted, the users' header check
+// keeps it from the parser.
+TEST(TrapPduMappingTest, MalformedSnmpV3HeaderNeverReachesTheParser) {
+    const std::vector<uint8_t> bytes = fromHex(
+        "30811a0201033011020438cc4e30020300ffe30401030201030440303e042480001f88"
+        "8405b33081c1020103301102049d2cf0f001");
+    UsmNotificationUsers users;
+    std::string error;
+    UsmProfile profile;
+    profile.name = profile.user = "ops";
+    profile.level = SecurityLevel::AuthNoPriv;
+    profile.authPassphrase = "listener-parts-auth";
+    ASSERT_TRUE(users.setProfiles({profile}, error)) << error;
+    bool refused = false;
+    TrapPduMapping mapping;
+    mapping.acceptSnmpV3([&](const uint8_t* data, size_t size) {
+        refused = !users.prepareFor(data, size);
+        return !refused;
+    });
+    const sockaddr_in source = loopbackSource();
+    EXPECT_FALSE(mapping.map(bytes.data(), bytes.size(), reinterpret_cast<const sockaddr*>(&source), sizeof source));
+    EXPECT_TRUE(refused);
 }
 
 // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1: the PDU tag
