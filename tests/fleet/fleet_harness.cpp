@@ -2,9 +2,7 @@
 #include "fleet/fleet_harness.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,28 +96,9 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      const std::vector<std::string>& environment) {
     _dir = makeTempDir("pelmora-fleet-run");
     const std::string outPath = _dir + "/out", errPath = _dir + "/err";
-    std::vector<std::string> envTexts = mergedEnvironment(environment);
-    std::vector<char*> args, envs;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    for (std::string& env : envTexts) envs.push_back(env.data());
-    envs.push_back(nullptr);
     _startedAt = nowSeconds();
-    _pid = fork();
-    if (_pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        // A worker killed with a crash signal leaves no core file behind.
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        execve(args[0], args.data(), envs.data());
-        _exit(127);
-    }
+    // A worker killed with a crash signal leaves no core file behind.
+    _pid = spawnProcess(argv, environment, outPath, errPath, true);
 }
 
 BackgroundProcess::~BackgroundProcess() {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,33 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra
     return merged;
 }
 
+pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outPath, const std::string& errPath, bool noCoreFile) {
+    std::vector<std::string> envTexts = mergedEnvironment(environment);
+    std::vector<char*> args, envs;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    for (std::string& env : envTexts) envs.push_back(env.data());
+    envs.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (noCoreFile) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+        }
+        execve(args[0], args.data(), envs.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          int limitSeconds) {
     return runProcess(argv, environment, limitSeconds, nullptr, 0);
@@ -43,26 +71,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     const std::string dir = makeTempDir("pelmora-run");
     const std::string outPath = dir + "/out", errPath = dir + "/err";
 
-    std::vector<std::string> envTexts = mergedEnvironment(environment);
-    std::vector<char*> args, envs;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    for (std::string& env : envTexts) envs.push_back(env.data());
-    envs.push_back(nullptr);
-
     const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(args[0], args.data(), envs.data());
-        _exit(127);
-    }
+    const pid_t pid = spawnProcess(argv, environment, outPath, errPath);
     if (pid > 0) {
         int status = 0;
         const auto deadline = started + std::chrono::seconds(limitSeconds);

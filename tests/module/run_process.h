@@ -2,6 +2,8 @@
 // and collects its exit status, standard output and standard error.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,13 @@ struct ProcessResult {
 // This process's environment with the entries NAME=VALUE of `extra` added,
 // each replacing an entry of the same name.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra);
+
+// Starts argv[0] with the arguments and the environment entries of
+// mergedEnvironment, standard input from /dev/null, standard output and
+// error into the two files; the child's pid (-1 when fork failed). With
+// noCoreFile a child killed by a crash signal leaves no core file behind.
+pid_t spawnProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outPath, const std::string& errPath, bool noCoreFile = false);
 
 // Runs argv[0] with the arguments; `environment` entries NAME=VALUE are added
 // to (or replace in) this process's environment. The child is killed by its
