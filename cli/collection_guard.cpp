@@ -14,7 +14,7 @@
 
 #include "cli/commands/module_request.h"
 #include "hostapi/collect_file.h"
-#include "hostlib/collect_file_cleanup.h"
+#include "hostlib/files/collect_file_cleanup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "cli/module_loader.h"
 #include "cli/options.h"
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 
 namespace {
 

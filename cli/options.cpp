@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "cli/commands/command_table.h"
-#include "hostlib/snmp_credentials.h"
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/snmp_credentials.h"
+#include "hostlib/snmp/usm_profile.h"
 
 namespace {
 

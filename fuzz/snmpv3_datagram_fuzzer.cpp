@@ -14,8 +14,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "hostlib/netsnmp_setup.h"
-#include "hostlib/usm_receiver.h"
+#include "hostlib/snmp/netsnmp_setup.h"
+#include "hostlib/snmp/usm_receiver.h"
 #include "listener/trap_pdu_mapping.h"
 
 extern "C" bool Init();

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "hostlib/netsnmp_setup.h"
+#include "hostlib/snmp/netsnmp_setup.h"
 #include "listener/trap_pdu_mapping.h"
 
 extern "C" bool Init();

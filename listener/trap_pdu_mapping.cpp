@@ -4,7 +4,7 @@
 // some of the same type-tag names (ASN_INTEGER, ASN_NULL, ...) as macros,
 // with the same BER values, which would break the enum if it came later.
 #include "hostapi/trap_pdu.h"
-#include "hostlib/netsnmp_setup.h"
+#include "hostlib/snmp/netsnmp_setup.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>

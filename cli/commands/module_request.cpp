@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/options.h"
-#include "hostlib/snmp_problem.h"
+#include "hostlib/snmp/snmp_problem.h"
 
 bool callRequest(RequestFn request, const std::vector<std::string>& parameters) {
     std::vector<std::vector<char>> texts;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 #include "support/snmpsim.h"
 #include "tests/collect/walk_harness.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "hostapi/collect_file.h"
-#include "hostlib/collect_file_cleanup.h"
-#include "hostlib/collect_file_outcomes.h"
+#include "hostlib/files/collect_file_cleanup.h"
+#include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib_test_util.h"
 
 namespace {

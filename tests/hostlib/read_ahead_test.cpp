@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hostapi/asn_types.h"
-#include "hostlib/agent_facts.h"
-#include "hostlib/snmp_read_ahead.h"
+#include "hostlib/snmp/agent_facts.h"
+#include "hostlib/snmp/snmp_read_ahead.h"
 #include "support/scripted_agent.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 #include "hostlib_test_util.h"
 #include "support/scripted_agent.h"
 

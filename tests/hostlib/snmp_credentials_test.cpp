@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/snmp_credentials.h"
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/snmp_credentials.h"
+#include "hostlib/snmp/usm_profile.h"
 #include "hostlib_test_util.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 #include "hostlib_test_util.h"
 #include "support/snmpsim.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "hostapi/snmp_access.h"
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 #include "hostlib_test_util.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "hostapi/snmp_access.h"
-#include "hostlib/snmp_problem.h"
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/snmp_problem.h"
+#include "hostlib/snmp/snmp_transport.h"
 #include "hostlib_test_util.h"
 #include "support/scripted_agent.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "hostapi/snmp_access.h"
-#include "hostlib/snmp_problem.h"
-#include "hostlib/snmp_transport.h"
-#include "hostlib/usm_session.h"
+#include "hostlib/snmp/snmp_problem.h"
+#include "hostlib/snmp/snmp_transport.h"
+#include "hostlib/snmp/usm_session.h"
 #include "hostlib_test_util.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/netsnmp_setup.h"
-#include "hostlib/usm_profile.h"
-#include "hostlib/usm_receiver.h"
+#include "hostlib/snmp/netsnmp_setup.h"
+#include "hostlib/snmp/usm_profile.h"
+#include "hostlib/snmp/usm_receiver.h"
 #include "hostlib_test_util.h"
 
 // After the host's headers: net-snmp defines some of the same type-tag names as macros.

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "hostlib/usm_profile.h"
-#include "hostlib/usm_receiver.h"
+#include "hostlib/snmp/usm_profile.h"
+#include "hostlib/snmp/usm_receiver.h"
 #include "listener/datagram_queue.h"
 #include "listener/inform_answer.h"
 #include "listener/listener_options.h"

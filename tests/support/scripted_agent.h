@@ -53,7 +53,7 @@ struct Agent {
     std::set<int> failRequests;   // these request numbers time out
     int version = 2;              // 1: SNMPv1 answers (noSuchName error instead of exceptions)
     int rejectsV3 = 0;            // non-zero: every SNMPv3 request is rejected with this Rejection
-                                  // (hostlib/snmp_transport.h) as an int
+                                  // (hostlib/snmp/snmp_transport.h) as an int
 
     // A misbehaving agent: a GETNEXT of the key answers the object at the
     // value (e.g. the same instance again) instead of the next one.

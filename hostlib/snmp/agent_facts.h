@@ -17,7 +17,7 @@
 #include <map>
 #include <vector>
 
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/snmp_transport.h"
 
 class AgentFacts {
 public:

@@ -23,7 +23,7 @@
 
 #include <string>
 
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/snmp_transport.h"
 
 struct snmp_pdu;
 

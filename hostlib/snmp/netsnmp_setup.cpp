@@ -1,4 +1,4 @@
-#include "hostlib/netsnmp_setup.h"
+#include "hostlib/snmp/netsnmp_setup.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>

@@ -1,4 +1,4 @@
-#include "hostlib/icmp_refusal.h"
+#include "hostlib/snmp/icmp_refusal.h"
 
 #include <time.h>  // struct timespec, which linux/errqueue.h uses
 

@@ -1,4 +1,4 @@
-#include "hostlib/snmp_credentials.h"
+#include "hostlib/snmp/snmp_credentials.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "hostapi/asn_types.h"
-#include "hostlib/oid_text.h"
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/oid_text.h"
+#include "hostlib/snmp/snmp_transport.h"
 #include "support/scripted_agent.h"
 
 struct SnmpTransport {

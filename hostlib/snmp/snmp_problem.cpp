@@ -1,4 +1,4 @@
-#include "hostlib/snmp_problem.h"
+#include "hostlib/snmp/snmp_problem.h"
 
 #include <mutex>
 

@@ -30,8 +30,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hostlib/agent_facts.h"
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/agent_facts.h"
+#include "hostlib/snmp/snmp_transport.h"
 
 // True when a session with these settings reads ahead: SNMPv2c or later and
 // PELMORA_SNMP_BULK not "0".

@@ -36,13 +36,13 @@
 
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
-#include "hostlib/oid_text.h"
-#include "hostlib/snmp_read_ahead.h"
-#include "hostlib/snmp_credentials.h"
-#include "hostlib/snmp_problem.h"
-#include "hostlib/snmp_stats.h"
-#include "hostlib/snmp_transport.h"
-#include "hostlib/value_text.h"
+#include "hostlib/snmp/oid_text.h"
+#include "hostlib/snmp/snmp_read_ahead.h"
+#include "hostlib/snmp/snmp_credentials.h"
+#include "hostlib/snmp/snmp_problem.h"
+#include "hostlib/snmp/snmp_stats.h"
+#include "hostlib/snmp/snmp_transport.h"
+#include "hostlib/snmp/value_text.h"
 
 namespace {
 

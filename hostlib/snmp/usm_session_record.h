@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/snmp_transport.h"
+#include "hostlib/snmp/snmp_transport.h"
 
 struct UsmSessionRecord {
     UsmSessionRecord();

@@ -1,5 +1,5 @@
 // Parsing and printing of dotted OID texts (see oid_text.h).
-#include "hostlib/oid_text.h"
+#include "hostlib/snmp/oid_text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "hostlib/snmp_read_ahead.h"
+#include "hostlib/snmp/snmp_read_ahead.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "hostapi/asn_types.h"
 #include "hostapi/log.h"
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/usm_profile.h"
 
 #include <cctype>
 

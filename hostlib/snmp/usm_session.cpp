@@ -1,7 +1,7 @@
-#include "hostlib/usm_session.h"
+#include "hostlib/snmp/usm_session.h"
 
-#include "hostlib/usm_discovery_probe.h"
-#include "hostlib/usm_session_record.h"
+#include "hostlib/snmp/usm_discovery_probe.h"
+#include "hostlib/snmp/usm_session_record.h"
 
 #include <net-snmp/library/snmpusm.h>
 

@@ -1,6 +1,6 @@
 // Process-wide SNMP counters (see snmp_stats.h), kept as atomics so that a
 // host that runs sessions on several threads still gets whole numbers.
-#include "hostlib/snmp_stats.h"
+#include "hostlib/snmp/snmp_stats.h"
 
 #include <atomic>
 

@@ -25,10 +25,10 @@
 #include <cstring>
 
 #include "hostapi/log.h"
-#include "hostlib/icmp_refusal.h"
-#include "hostlib/netsnmp_setup.h"
-#include "hostlib/snmp_transport.h"
-#include "hostlib/usm_session.h"
+#include "hostlib/snmp/icmp_refusal.h"
+#include "hostlib/snmp/netsnmp_setup.h"
+#include "hostlib/snmp/snmp_transport.h"
+#include "hostlib/snmp/usm_session.h"
 
 namespace {
 

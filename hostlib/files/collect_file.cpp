@@ -27,9 +27,9 @@
 // does not grow with the file), and the time-stamp and pid part of the name
 // is formatted once per second, not for every file.
 #include "hostapi/collect_file.h"
-#include "hostlib/collect_file_outcomes.h"
-#include "hostlib/collect_file_cleanup.h"
-#include "hostlib/collect_file_sync.h"
+#include "hostlib/files/collect_file_outcomes.h"
+#include "hostlib/files/collect_file_cleanup.h"
+#include "hostlib/files/collect_file_sync.h"
 #include "hostapi/log.h"
 
 #include <dirent.h>

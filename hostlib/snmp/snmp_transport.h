@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/usm_profile.h"
 
 struct SnmpTransport;
 

@@ -1,4 +1,4 @@
-#include "hostlib/usm_discovery_probe.h"
+#include "hostlib/snmp/usm_discovery_probe.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "hostlib/icmp_refusal.h"
+#include "hostlib/snmp/icmp_refusal.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 // every byte is printable ASCII or TAB/LF/CR. Anything else, including a value
 // with NULs inside or several at the end, is written in hex form with every
 // byte (that final NUL included), so no information is lost.
-#include "hostlib/value_text.h"
+#include "hostlib/snmp/value_text.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "hostapi/snmp_access.h"
-#include "hostlib/oid_text.h"
+#include "hostlib/snmp/oid_text.h"
 
 namespace hostlib {
 namespace {

@@ -1,4 +1,4 @@
-#include "hostlib/agent_facts.h"
+#include "hostlib/snmp/agent_facts.h"
 
 #include "hostapi/asn_types.h"
 

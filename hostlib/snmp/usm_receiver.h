@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/usm_profile.h"
 
 class UsmNotificationUsers {
 public:

@@ -46,7 +46,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/usm_profile.h"
+#include "hostlib/snmp/usm_profile.h"
 
 std::string credentialsFilePath();
 
