@@ -10,8 +10,10 @@ objdump=${2:-i686-w64-mingw32-objdump}
 dump=$("$objdump" -p "$dll")
 status=0
 
-echo "$dump" | grep -q 'file format pei-i386' || { echo "not a PE32 i386 file: $dll"; status=1; }
-echo "$dump" | grep -q '^Characteristics.*' && echo "$dump" | grep -q 'DLL' || { echo "not a DLL: $dll"; status=1; }
+echo "$dump" | grep -q 'file format pei-i386' || { echo "not an i386 PE file: $dll"; status=1; }
+echo "$dump" | grep -q '^Magic.*(PE32)' || { echo "not PE32: $dll"; status=1; }
+# The flags listed under Characteristics, one per line, up to the blank line.
+echo "$dump" | sed -n '/^Characteristics/,/^$/p' | grep -qx '[[:space:]]*DLL' || { echo "not a DLL: $dll"; status=1; }
 
 # The export table's name list: lines "[ordinal] name" after "[Ordinal/Name Pointer] Table".
 exports=$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
