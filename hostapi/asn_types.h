@@ -4,6 +4,7 @@
 // module reads OIDs and octet strings exactly as it did there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Type tags of AsnAny::asnType (BER tags as the SNMP wire uses them).
@@ -34,12 +35,18 @@ struct AsnObjectIdentifier {
     uint32_t* ids;
 };
 
+// The Windows SNMP API packs its records to 4 bytes: a Counter64 value that
+// asks for no more than 4-byte alignment keeps AsnAny at 16 bytes on a 32-bit
+// build (mingw-w64 would align a plain 64-bit integer to 8 and make it 24).
+// Where pointers are 8 bytes wide the union is 8-byte aligned all the same.
+typedef uint64_t AsnCounter64Value __attribute__((aligned(4)));
+
 struct AsnAny {
     unsigned char asnType;
     union {
         int32_t number;       // INTEGER
         uint32_t unsigned32;  // Counter32, Gauge32, TimeTicks
-        uint64_t counter64;   // Counter64
+        AsnCounter64Value counter64;  // Counter64
         AsnOctetString string;  // OCTET STRING, IpAddress, Opaque
         AsnObjectIdentifier object;  // OBJECT IDENTIFIER
     } asnValue;
@@ -54,3 +61,16 @@ struct SnmpVarBindList {
     SnmpVarBind* list;
     uint32_t len;
 };
+
+// On a 32-bit build (the host's platform, Pelmora.dll) the records have the
+// Windows SNMP API layout: every field 4 bytes wide, pointers included, and a
+// binding of 24 bytes with its 16-byte value (type tag, then the value at
+// offset 4) at offset 8.
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(AsnOctetString) == 12 && offsetof(AsnOctetString, length) == 4 &&
+               offsetof(AsnOctetString, dynamic) == 8));
+static_assert(sizeof(void*) != 4 || (sizeof(AsnObjectIdentifier) == 8 && offsetof(AsnObjectIdentifier, ids) == 4));
+static_assert(sizeof(void*) != 4 || (sizeof(AsnAny) == 16 && offsetof(AsnAny, asnValue) == 4));
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(SnmpVarBind) == 24 && offsetof(SnmpVarBind, name) == 0 && offsetof(SnmpVarBind, value) == 8));
+static_assert(sizeof(void*) != 4 || (sizeof(SnmpVarBindList) == 8 && offsetof(SnmpVarBindList, len) == 4));

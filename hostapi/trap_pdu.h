@@ -1,6 +1,7 @@
 // The host's record of one received trap, handed to the module's SnmpTrap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "asn_types.h"
@@ -15,3 +16,10 @@ struct TrapPdu {
     uint32_t timeStamp;           // TimeTicks
     SnmpVarBindList trap;         // the variable bindings
 };
+
+// The host's layout on its 32-bit platform: every field 4 bytes wide.
+static_assert(sizeof(void*) != 4 ||
+              (offsetof(TrapPdu, trapOid) == 0 && offsetof(TrapPdu, AgentIP) == 8 &&
+               offsetof(TrapPdu, FallbackIP) == 20 && offsetof(TrapPdu, genericTrap) == 32 &&
+               offsetof(TrapPdu, specificTrap) == 36 && offsetof(TrapPdu, community) == 40 &&
+               offsetof(TrapPdu, timeStamp) == 52 && offsetof(TrapPdu, trap) == 56 && sizeof(TrapPdu) == 64));

@@ -1,6 +1,6 @@
 // The library's version marker and version texts. Linux has no version
-// resource, so the texts a Windows build carries in its resource are kept as
-// data in the binary (readable with `strings`); the version itself is also in
+// resource, so the texts the Windows build carries in its resource
+// (pelmora.rc) are kept as data in the binary (readable with `strings`); the version itself is also in
 // the file name and soname, libpelmora.so.3.3.0.0. No code reads either.
 
 namespace {

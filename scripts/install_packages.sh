@@ -12,8 +12,25 @@ packages=(
   libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
   libpugixml-dev chromium
   clang libclang-rt-14-dev libxml2-dev
+  g++-mingw-w64-i686 googletest wine wine32:i386
   "$@"
 )
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  as_root=(false)
+fi
+
+# The Windows build (32-bit) runs its tests under wine32, an i386 package:
+# the architecture is added first (apt-get update then runs below).
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture for wine32"
+  "${as_root[@]}" dpkg --add-architecture i386 ||
+    { echo "install_packages: cannot add the i386 architecture (neither root nor sudo)" >&2; exit 1; }
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,11 +42,7 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
+if [ "${as_root[*]}" = false ]; then
   echo "install_packages: missing packages (${missing[*]}) and neither root nor sudo" >&2
   exit 1
 fi

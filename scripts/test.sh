@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs every test of Pelmora: installs the packages that are missing, builds
 # a plain configuration in build/ and an AddressSanitizer + UBSan one in
-# build-asan/, and runs ctest in both. Fails when any build or test fails;
-# both configurations are run either way, so one report shows everything.
+# build-asan/, and runs ctest in both. Then the Windows build in build-win32/
+# (Pelmora.dll with mingw-w64, its tests under Wine) and the byte-for-byte
+# comparison of its results with the Linux ones. Fails when any build or test
+# fails; every configuration is run either way, so one report shows
+# everything.
 #
 #   bash scripts/test.sh
-#   PELMORA_BUILD_DIR=DIR PELMORA_ASAN_BUILD_DIR=DIR bash scripts/test.sh
+#   PELMORA_BUILD_DIR=DIR PELMORA_ASAN_BUILD_DIR=DIR PELMORA_WINDOWS_BUILD_DIR=DIR bash scripts/test.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -42,8 +45,18 @@ run_configuration() {  # NAME BUILD-DIR [CMAKE-ARGUMENTS...]
 run_configuration plain "${PELMORA_BUILD_DIR:-build}"
 run_configuration asan "${PELMORA_ASAN_BUILD_DIR:-build-asan}" -DPELMORA_SANITIZE=ON
 
+windows_dir=${PELMORA_WINDOWS_BUILD_DIR:-build-win32}
+windows_start=$SECONDS
+run_configuration windows "$windows_dir" --toolchain cmake/mingw-w64-i686.cmake
+echo "=== windows: Linux and Windows results compared"
+if ! bash scripts/windows_compare.sh "${PELMORA_BUILD_DIR:-build}" "$windows_dir"; then
+  echo "=== windows: RESULTS DIFFER"
+  status=1
+fi
+echo "=== windows: build, tests and comparison took $((SECONDS - windows_start)) s"
+
 if [ $status -eq 0 ]; then
-  echo "=== all tests passed (plain and ASan+UBSan)"
+  echo "=== all tests passed (plain, ASan+UBSan and Windows under Wine)"
 else
   echo "=== some builds or tests failed"
 fi

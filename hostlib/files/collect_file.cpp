@@ -30,6 +30,7 @@
 #include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib/files/collect_file_cleanup.h"
 #include "hostlib/files/collect_file_sync.h"
+#include "hostlib/files/collect_file_name.h"
 #include "hostapi/log.h"
 
 #include <dirent.h>
@@ -63,16 +64,6 @@ std::string lastClosed;
 
 std::atomic<uint64_t> keptFiles{0};
 std::atomic<uint64_t> failedFiles{0};
-
-void appendFileNamePart(std::string& name, const char* text, const char* fallback) {
-    const char* part = (text != nullptr) ? text : fallback;
-    for (const char* p = part; *p != '\0'; ++p) {
-        const char c = *p;
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                          c == '-';
-        name += kept ? c : '_';
-    }
-}
 
 // "_<UTC yyyymmddThhmmssZ>_<pid>-": formatted again only when the second or
 // the process (after a fork) changed.

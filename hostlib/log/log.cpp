@@ -8,17 +8,15 @@
 // is written as \r or \n so that one call stays one line. Each line is
 // written with one write on a file opened for appending, so lines of
 // concurrent writers do not interleave.
+//
+// The time stamp and the write of a line are the platform's
+// (log_platform.h: log_posix.cpp, log_win32.cpp).
 #include "hostapi/log.h"
+#include "hostlib/log/log_platform.h"
 
-#include <fcntl.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -32,28 +30,6 @@ int threshold() {
     long value = std::strtol(text, &end, 10);
     if (*end != '\0') return kDefaultLevel;
     return static_cast<int>(value);
-}
-
-std::string timeStamp() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    std::tm utc{};
-    gmtime_r(&now.tv_sec, &utc);
-    char text[40];
-    size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(now.tv_usec / 1000));
-    return text;
-}
-
-bool writeAll(int fd, const std::string& line) {
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,7 +52,7 @@ void logMessage(int level, int category, const char* format, ...) {
     va_end(arguments);
 
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::string line = timeStamp() + " " + std::to_string(level) + " " + std::to_string(category) + " ";
+    std::string line = logTimeStamp() + " " + std::to_string(level) + " " + std::to_string(category) + " ";
     line.reserve(line.size() + text.size() + 1);
     for (char c : text) {
         if (c == '\n') line += "\\n";
@@ -86,13 +62,6 @@ void logMessage(int level, int category, const char* format, ...) {
     line += '\n';
 
     const char* path = std::getenv("PELMORA_LOG");
-    if (path != nullptr && *path != '\0') {
-        int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            writeAll(fd, line);
-            ::close(fd);
-            return;
-        }
-    }
-    writeAll(STDERR_FILENO, line);
+    if (path != nullptr && *path != '\0' && appendLogLine(path, line)) return;
+    writeLogLineToStandardError(line);
 }
