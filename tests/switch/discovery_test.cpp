@@ -222,7 +222,7 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
     const char* const kRefusedRows[] = {"1.2", "1.3", "1.4", "1.5"};
     for (int i = 0; i < 4; ++i) {
         const std::string address = "127.0.0." + std::to_string(16 + i);
-        const int port = freeUdpPort(address);
+        const int port = refusingUdpPort(address);
         ASSERT_GT(port, 0);
         refused.push_back(address + ":" + std::to_string(port));
         rows.push_back({kRefusedRows[i], "snmp://" + refused.back() + "/"});
