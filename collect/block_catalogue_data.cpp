@@ -825,7 +825,7 @@ const ScalarDef mdsNotificationEnableStatusScalars[] = {
     {".1.3.6.1.4.1.9.9.117.1.3.1.0", "cefcMIBEnableStatusNotification"},
     {".1.3.6.1.4.1.9.9.292.1.1.3.0", "rscnIlsRejectReqNotifyEnable"},
     {".1.3.6.1.4.1.9.9.292.1.1.4.0", "rscnElsRejectReqNotifyEnable"},
-    {".1.3.6.1.4.1.9.9.292.1.1.4.0", "fcNameServerRejReqNotifyEnable"},
+    {".1.3.6.1.4.1.9.9.293.1.1.5.0", "fcNameServerRejReqNotifyEnable"},
     {".1.3.6.1.4.1.9.9.294.1.1.26.0", "zoneServiceReqRejNotifyEnable"},
     {".1.3.6.1.4.1.9.9.294.1.1.27.0", "zoneMergeFailureNotifyEnable"},
     {".1.3.6.1.4.1.9.9.294.1.1.28.0", "zoneMergeSuccessNotifyEnable"},

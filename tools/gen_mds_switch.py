@@ -137,7 +137,7 @@ EMPTY_BLOCK = "MDS_ENTITY_FRU_POWER_SUPPLY_VALUE"
 SCALAR_GROUPS = [
     ("MDS_NOTIFICATION_ENABLE_STATUS", [
         "1.3.6.1.4.1.9.9.117.1.3.1.0", "1.3.6.1.4.1.9.9.292.1.1.3.0", "1.3.6.1.4.1.9.9.292.1.1.4.0",
-        "1.3.6.1.4.1.9.9.294.1.1.26.0", "1.3.6.1.4.1.9.9.294.1.1.27.0", "1.3.6.1.4.1.9.9.294.1.1.28.0",
+        "1.3.6.1.4.1.9.9.293.1.1.5.0", "1.3.6.1.4.1.9.9.294.1.1.26.0", "1.3.6.1.4.1.9.9.294.1.1.27.0", "1.3.6.1.4.1.9.9.294.1.1.28.0",
         "1.3.6.1.4.1.9.9.294.1.1.29.0", "1.3.6.1.4.1.9.9.297.1.1.20.0", "1.3.6.1.4.1.9.9.297.1.1.21.0",
         "1.3.6.1.4.1.9.9.302.1.1.3.0"]),
     ("MDS_REDUNDANCY_FRAMEWORK_STATUS", [
@@ -1044,7 +1044,9 @@ def scalars(sw):
         "1.3.6.1.6.3.10.2.1.3.0": integer(UPTIME // 100),
         "1.3.6.1.6.3.10.2.1.4.0": integer(8192),
     }
-    notif = [1, 2, 2, 2, 2, 1, 2, 2, 1, 2]
+    # The RSCN and name-server reject switches (third and fourth) differ, so a
+    # collection that reads one object for both shows it.
+    notif = [1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2]
     for oid, v in zip(SCALAR_GROUPS[0][1], notif):
         out[oid] = integer(v)
     rf = [integer(22), integer(14), integer(23), integer(9), integer(1), integer(2), integer(1), integer(0),

@@ -605,9 +605,10 @@ TEST(BlockCatalogue, ScalarGroups) {
     EXPECT_STREQ(redundancy.mib, "CISCO-RF-MIB");
     EXPECT_EQ(redundancy.count, 10u);
 
-    // Rows 3 and 4 of the notification group ask for the same object.
+    // Rows 3 and 4 of the notification group: the RSCN and the name server's
+    // reject notification switches, two objects of two MIB modules.
     EXPECT_STREQ(notifications.scalars[2].oid, ".1.3.6.1.4.1.9.9.292.1.1.4.0");
-    EXPECT_STREQ(notifications.scalars[3].oid, ".1.3.6.1.4.1.9.9.292.1.1.4.0");
+    EXPECT_STREQ(notifications.scalars[3].oid, ".1.3.6.1.4.1.9.9.293.1.1.5.0");
     EXPECT_STREQ(notifications.scalars[2].attribute, "rscnElsRejectReqNotifyEnable");
     EXPECT_STREQ(notifications.scalars[3].attribute, "fcNameServerRejReqNotifyEnable");
     EXPECT_STREQ(notifications.scalars[0].attribute, "cefcMIBEnableStatusNotification");

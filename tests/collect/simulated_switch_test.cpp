@@ -8,10 +8,11 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "collect/block_catalogue.h"
+#include "support/scoped_env.h"
 #include "support/snmpsim.h"
+#include "support/udp_relay.h"
 #include "tests/collect/walk_harness.h"
 
 namespace {
@@ -106,26 +107,22 @@ TEST_F(SimulatedSwitchTest, HeaderFirmwareScalarsAndFormattedValues) {
 }
 
 TEST_F(SimulatedSwitchTest, SwitchThatStopsAnsweringStillGivesACompleteFile) {
-    SnmpSimulator dying;
-    dying.addRecording("mds", dir + "/mds.snmprec");
-    ASSERT_TRUE(dying.start()) << dying.logPath();
-    setenv("PELMORA_SNMP_TIMEOUT", "0.5", 1);
-    setenv("PELMORA_SNMP_RETRIES", "0", 1);
-    // The module's own request sequence (several seconds for this switch),
-    // so the agent dies mid-run: read-ahead would finish the whole run
-    // before the agent is stopped.
-    setenv("PELMORA_SNMP_BULK", "0", 1);
-    std::thread killer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        dying.stop();
-    });
+    SnmpSimulator agent;
+    agent.addRecording("mds", dir + "/mds.snmprec");
+    ASSERT_TRUE(agent.start()) << agent.logPath();
+    // The switch answers its first 300 requests, then never again: mid-run
+    // whatever the machine's speed.
+    UdpRelay dying({.forwardLimit = 300});
+    ASSERT_TRUE(dying.start());
+    ASSERT_TRUE(dying.connectTo(agent.port()));
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.5");
+    ScopedEnv retries("PELMORA_SNMP_RETRIES", "0");
+    // The module's own request sequence, one request at a time.
+    ScopedEnv bulk("PELMORA_SNMP_BULK", "0");
     const auto started = std::chrono::steady_clock::now();
     RunOutcome c = runConfiguration(dying.endpoint(), "mds");
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    killer.join();
-    unsetenv("PELMORA_SNMP_TIMEOUT");
-    unsetenv("PELMORA_SNMP_RETRIES");
-    unsetenv("PELMORA_SNMP_BULK");
+    EXPECT_GT(dying.received(), 300);
 
     EXPECT_TRUE(c.result);
     EXPECT_TRUE(c.wellFormed);

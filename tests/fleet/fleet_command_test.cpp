@@ -44,6 +44,24 @@ public:
         return _relays.size() - 1;
     }
     std::string endpoint(size_t index) const { return _relays[index].relay->endpoint(); }
+    // The most switches of `indexes` that were being talked to at one moment
+    // (from the spans between each relay's first and last datagram).
+    size_t mostAtOnce(const std::vector<size_t>& indexes) const {
+        std::vector<std::pair<long long, int>> edges;  // (time, +1 start / -1 end)
+        for (size_t index : indexes) {
+            const UdpRelay& relay = *_relays[index].relay;
+            if (relay.received() == 0) continue;
+            edges.push_back({relay.firstReceivedNs(), +1});
+            edges.push_back({relay.lastReceivedNs() + 1, -1});
+        }
+        std::sort(edges.begin(), edges.end());
+        size_t now = 0, most = 0;
+        for (const auto& edge : edges) {
+            now += edge.second;
+            most = std::max(most, now);
+        }
+        return most;
+    }
     const std::string& community(size_t index) const { return _relays[index].community; }
     void serve(size_t simulator, const std::string& community, const std::string& recording) {
         _simulators[simulator]->addRecordingText(community, recording);
@@ -98,7 +116,7 @@ protected:
 // after 40 requests, collected with one worker and with eight. The switch
 // that stops halfway still yields a file, with the blocks it could not read
 // named as failed; the silent one fails with "no answer"; nothing partial is
-// left; eight workers take at most a third of the time of one.
+// left; one worker talks to one switch at a time, eight to several at once.
 TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
     SimulatedSwitches switches(3);
     struct Run {
@@ -151,7 +169,10 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_GT(failedBlocksOf(halfwayRow), failedBlocksOf(healthyRow)) << halfwayRow;
         EXPECT_NE(halfwayRow.find("blocks failed, stopped answering"), std::string::npos) << halfwayRow;
     }
-    EXPECT_LE(results[1].seconds, results[0].seconds / 3)
+    // One worker talks to one switch at a time; eight talk to several at
+    // once (told from the relays' datagrams, not from the machine's speed).
+    EXPECT_EQ(switches.mostAtOnce(runs[0].members), 1u);
+    EXPECT_GE(switches.mostAtOnce(runs[1].members), 4u)
         << "-j 1: " << results[0].seconds << " s, -j 8: " << results[1].seconds << " s";
 }
 

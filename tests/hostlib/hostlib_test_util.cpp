@@ -10,19 +10,6 @@
 #include "hostapi/collect_file.h"
 #include "support/snmpsim.h"
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : _name(name) {
-    const char* old = std::getenv(name);
-    _had = old != nullptr;
-    if (_had) _old = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (_had) setenv(_name.c_str(), _old.c_str(), 1);
-    else unsetenv(_name.c_str());
-}
-
 TempDir::TempDir() : _path(makeTempDir("pelmora-hostlib-test")) {}
 
 TempDir::~TempDir() { removeTree(_path); }

@@ -1,28 +1,15 @@
-// Small helpers of the host-library tests: a scoped environment variable,
-// a private output directory, and capturing what an SNMPInt writes into a
-// collection file.
+// Small helpers of the host-library tests (ScopedEnv comes from the shared
+// test support): a private output directory, and capturing what an SNMPInt
+// writes into a collection file.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 class CollectFile;
-
-// Sets (or, with a null value, unsets) an environment variable for the
-// lifetime of the object and restores the previous state afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::string _old;
-    bool _had;
-};
 
 // A temporary directory, removed with its content at scope end.
 class TempDir {

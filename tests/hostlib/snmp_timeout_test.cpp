@@ -19,9 +19,10 @@
 
 namespace {
 
-// A loopback port where nothing listens (free a moment ago): it refuses.
+// A loopback port where nothing listens and no client socket can be given:
+// it refuses.
 std::string refusingAgent(const std::string& address = "127.0.0.1") {
-    const int port = freeUdpPort(address);
+    const int port = refusingUdpPort(address);
     return address.find(':') != std::string::npos ? "udp6:[" + address + "]:" + std::to_string(port)
                                                    : address + ":" + std::to_string(port);
 }

@@ -211,7 +211,7 @@ TEST_F(SnmpV3SessionTest, NoAgentFailsTheOpenWithTheReason) {
     {
         ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", nullptr);
         ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
-        const std::string refusing = "127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1"));
+        const std::string refusing = "127.0.0.1:" + std::to_string(refusingUdpPort("127.0.0.1"));
         SNMPInt session;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(session.open(refusing.c_str(), "public", 3, 10));

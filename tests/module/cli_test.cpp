@@ -268,7 +268,7 @@ TEST(PelmoraCollect, NoAgentFailsPromptlyAndLeavesNothing) {
 }
 
 TEST(PelmoraDiscover, NoAgentFails) {
-    const int port = freeUdpPort("127.0.0.1");
+    const int port = refusingUdpPort("127.0.0.1");
     ASSERT_GT(port, 0);
     const ProcessResult run = pelmora(
         {"discover", "127.0.0.1:" + std::to_string(port), "-c", "public", "--timeout", "0.2", "--retries", "0"});

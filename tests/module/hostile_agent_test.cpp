@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Values, HostileValuesTest, testing::ValuesIn(kValueCase
 // address that answers is listed.
 TEST_F(HostileAgentTest, DiscoveryOfRefusedAddressesEndsInSeconds) {
     std::vector<std::string> refused;
-    for (int i = 0; i < 4; ++i) refused.push_back("127.0.0.1:" + std::to_string(freeUdpPort("127.0.0.1")));
+    for (int i = 0; i < 4; ++i) refused.push_back("127.0.0.1:" + std::to_string(refusingUdpPort("127.0.0.1")));
     // The agent itself is served from a second file written once its port is
     // known: the table names it as the fifth address.
     HostileAgent probe(recording(), {});

@@ -161,6 +161,31 @@ int freeUdpPort(const std::string& address) {
     return port;
 }
 
+int refusingUdpPort(const std::string& address) {
+    // Ports from 10000 up to the start of the ephemeral range; the kernel
+    // hands out ports of that range only to sockets that bind port 0.
+    int ephemeralLow = 32768;
+    if (FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(range, "%d", &ephemeralLow) != 1) ephemeralLow = 32768;
+        std::fclose(range);
+    }
+    constexpr int kLow = 10000;
+    if (ephemeralLow <= kLow + 100) return 0;
+    SocketAddress local;
+    if (!local.set(address, 0)) return 0;
+    static unsigned next = static_cast<unsigned>(getpid()) * 7919u;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = kLow + static_cast<int>(next++ * 2654435761u % static_cast<unsigned>(ephemeralLow - kLow));
+        if (!local.set(address, port)) return 0;
+        const int fd = socket(local.family, SOCK_DGRAM, 0);
+        if (fd < 0) return 0;
+        const bool free = bind(fd, local.raw(), local.length) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
+
 std::string unpackRecording(const std::string& bz2Path) {
     std::string dir = makeTempDir("pelmora-recording");
     if (dir.empty()) return "";

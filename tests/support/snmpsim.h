@@ -111,3 +111,8 @@ void removeTree(const std::string& path);
 // A UDP port of `address` (IPv4 or IPv6) that was free a moment ago (bound with port 0,
 // then released); 0 on failure.
 int freeUdpPort(const std::string& address);
+// A UDP port of `address` where nothing listens and that stays so: below the
+// kernel's ephemeral range (so no client socket of any program is given it)
+// and verified closed by binding it a moment ago. A request to it is refused
+// at once with ICMP port unreachable. 0 on failure.
+int refusingUdpPort(const std::string& address);

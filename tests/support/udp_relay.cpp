@@ -6,7 +6,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +105,16 @@ void UdpRelay::loop() {
             socklen_t length = sizeof client;
             const ssize_t n = recvfrom(_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&client), &length);
             const long count = n > 0 ? ++_received : 0;
+            if (n > 0) {
+                // The kernel's arrival time, not when this thread got to read
+                // it: a thread the machine runs late must not move a datagram
+                // after another relay's.
+                timespec arrived{};
+                if (ioctl(_fd, SIOCGSTAMPNS, &arrived) != 0) clock_gettime(CLOCK_REALTIME, &arrived);
+                const long long at = arrived.tv_sec * 1000000000LL + arrived.tv_nsec;
+                if (count == 1) _firstNs = at;
+                _lastNs = at;
+            }
             const int agentPort = _agentPort;
             const bool forward = n > 0 && agentPort != 0 && count > _options.dropFirst &&
                                  (_options.forwardLimit < 0 || count <= _options.forwardLimit);

@@ -45,6 +45,11 @@ public:
     int port() const { return _port; }
     std::string endpoint() const { return "127.0.0.1:" + std::to_string(_port); }
     long received() const { return _received.load(); }  // datagrams from clients
+    // When the first and the last datagram from a client arrived (the
+    // kernel's receive time, nanoseconds of the real-time clock; 0 before the
+    // first): the span in which a client was talking to this switch.
+    long long firstReceivedNs() const { return _firstNs.load(); }
+    long long lastReceivedNs() const { return _lastNs.load(); }
 
 private:
     void loop();
@@ -56,5 +61,7 @@ private:
     int _wake[2] = {-1, -1};
     int _port = 0;
     std::atomic<long> _received{0};
+    std::atomic<long long> _firstNs{0};
+    std::atomic<long long> _lastNs{0};
     std::thread _thread;
 };

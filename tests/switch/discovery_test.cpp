@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hostapi/snmp_access.h"
+#include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 #include "switch/mds_int.h"
 #include "tests/collect/walk_harness.h"
@@ -221,7 +222,7 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
     const char* const kRefusedRows[] = {"1.2", "1.3", "1.4", "1.5"};
     for (int i = 0; i < 4; ++i) {
         const std::string address = "127.0.0." + std::to_string(16 + i);
-        const int port = freeUdpPort(address);
+        const int port = refusingUdpPort(address);
         ASSERT_GT(port, 0);
         refused.push_back(address + ":" + std::to_string(port));
         rows.push_back({kRefusedRows[i], "snmp://" + refused.back() + "/"});
@@ -250,12 +251,27 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
 }
 
 // The recorded switch lists three management hosts (127.0.0.41 to .43, each
-// under several schemes); nothing answers there. The request still succeeds,
-// prints no numbered line, and with short SNMP timeouts ends long before the
-// module's own parameters (3 retries of 10 s per probe) would let it.
+// under several schemes). The test copies the recording with each host given
+// a port of its own where a silent socket of the test listens, so nothing
+// else on the machine (an agent on 127.0.0.41:161, say) can answer there.
+// The request still succeeds, prints no numbered line, and with short SNMP
+// timeouts ends long before the module's own parameters (3 retries of 10 s
+// per probe) would let it.
 TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSucceeds) {
+    std::string recording = readFile(PELMORA_SHARED_DIR "/recordings/nexus-5020-a.snmprec");
+    std::vector<std::unique_ptr<SilentUdpPort>> fabric;
+    std::vector<std::string> hosts;
+    for (const std::string host : {"127.0.0.41", "127.0.0.42", "127.0.0.43"}) {
+        fabric.push_back(std::make_unique<SilentUdpPort>(host));
+        ASSERT_GT(fabric.back()->port(), 0) << host;
+        hosts.push_back(fabric.back()->endpoint());
+        for (size_t at = recording.find("//" + host); at != std::string::npos;
+             at = recording.find("//" + host, at + 1)) {
+            recording.replace(at + 2, host.size(), hosts.back());
+        }
+    }
     SnmpSimulator simulator("127.0.0.14");
-    simulator.addRecording("nexus-5020-a", PELMORA_SHARED_DIR "/recordings/nexus-5020-a.snmprec");
+    simulator.addRecordingText("nexus-5020-a", recording);
     ASSERT_TRUE(simulator.start(60)) << readFile(simulator.logPath());
     const std::string logDir = makeTempDir("pelmora-discover-cli");
     const std::string log = logDir + "/pelmora.log";
@@ -270,9 +286,10 @@ TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSucceeds) {
     const std::vector<std::string> lines = logLines(log);
     EXPECT_EQ(linesContaining(lines, "charIPAddr=").size(), 10u);
     EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"),
-              (std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.41 _test_snmp_conn() FAILED",
-                                        "3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.42 _test_snmp_conn() FAILED",
-                                        "3000 2 MDSInt::_verifyDiscoveredIP(): 127.0.0.43 _test_snmp_conn() FAILED"}));
+              (std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): " + hosts[0] + " _test_snmp_conn() FAILED",
+                                        "3000 2 MDSInt::_verifyDiscoveredIP(): " + hosts[1] + " _test_snmp_conn() FAILED",
+                                        "3000 2 MDSInt::_verifyDiscoveredIP(): " + hosts[2] + " _test_snmp_conn() FAILED"}));
+    for (const auto& port : fabric) EXPECT_TRUE(port->received()) << port->endpoint();
     EXPECT_EQ(linesContaining(lines, "touchedfile"), std::vector<std::string>{"1000 2 MDSGlobal::dicovery() touchedfile=1"});
     removeTree(logDir);
 }

@@ -25,8 +25,10 @@ SMIV1_ROWS = {"connUnitStatusChange"}
 
 
 class CatalogueOidTest(unittest.TestCase):
-    @unittest.skipIf(shutil.which("snmptranslate") is None, "snmptranslate is not installed")
     def test_every_row_resolves_to_its_oid(self):
+        # A missing snmptranslate fails: a skipped check would count as passed.
+        self.assertIsNotNone(shutil.which("snmptranslate"),
+                             "snmptranslate is not installed (Debian package snmp)")
         rows = gen.read_catalogue_rows(CATALOGUE)
         self.assertEqual(len(rows), 63)
         names = [f"{mib}::{name}" for mib, name, _ in rows]
