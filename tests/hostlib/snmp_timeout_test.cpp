@@ -16,6 +16,7 @@
 #include "hostlib_test_util.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
+#include "support/udp_relay.h"
 
 namespace {
 
@@ -218,3 +219,35 @@ TEST(TimeoutTest, AgentDyingBeforeAGetBulkIsRefusedOnce) {
 }
 
 }  // namespace
+
+// A datagram lost on the way is recovered by the session's retry: the
+// request succeeds with one request counted, no timeout, and the agent saw
+// it twice. Without retries the same loss is a timeout.
+TEST(TimeoutTest, RetryRecoversALostDatagram) {
+    ScopedEnv timeout("PELMORA_SNMP_TIMEOUT", "0.3");
+    ScopedEnv retries("PELMORA_SNMP_RETRIES", nullptr);
+    SnmpSimulator simulator;
+    simulator.addRecordingText("public", "1.3.6.1.2.1.1.5.0|4|switch-a\n");
+    ASSERT_TRUE(simulator.start());
+    struct Case {
+        int retries;
+        bool answered;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("retries " + std::to_string(c.retries));
+        UdpRelay lossy({.dropFirst = 1});
+        ASSERT_TRUE(lossy.start());
+        ASSERT_TRUE(lossy.connectTo(simulator.port()));
+        SNMPInt session;
+        ASSERT_TRUE(session.open(lossy.endpoint().c_str(), "public", c.retries, 10));
+        const SnmpStats before = snmpStats();
+        bool result = !c.answered;
+        secondsFor(session, result);
+        const SnmpStats after = snmpStats();
+        EXPECT_EQ(result, c.answered);
+        EXPECT_EQ(after.requests - before.requests, 1u);
+        EXPECT_EQ(after.responses - before.responses, c.answered ? 1u : 0u);
+        EXPECT_EQ(after.timeouts - before.timeouts, c.answered ? 0u : 1u);
+        EXPECT_EQ(lossy.received(), c.retries + 1);
+    }
+}

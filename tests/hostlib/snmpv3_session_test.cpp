@@ -270,28 +270,68 @@ std::string localisedKeyHex(const oid* hash, size_t hashLength, const std::strin
     return hex;
 }
 
+// Localised keys for several hash and cipher pairs; per pair a wrong
+// authentication key, a wrong privacy key and the right keys in turn, so a
+// key left over from an earlier session can neither make a wrong one work
+// nor a right one fail.
 TEST_F(SnmpV3SessionTest, LocalisedKeysReadTheAgent) {
-    const UserCase& c = userCase("sha1aes");
-    const std::string authKey = localisedKeyHex(usmHMACSHA1AuthProtocol, OID_LENGTH(usmHMACSHA1AuthProtocol), c.sim.authKey);
-    const std::string privKey = localisedKeyHex(usmHMACSHA1AuthProtocol, OID_LENGTH(usmHMACSHA1AuthProtocol), c.sim.privKey);
-    ASSERT_FALSE(authKey.empty());
+    const struct {
+        const char* user;
+        const oid* hash;
+        size_t hashLength;
+        const char* ourAuth;
+        const char* ourPriv;
+    } pairs[] = {
+        {"sha1aes", usmHMACSHA1AuthProtocol, OID_LENGTH(usmHMACSHA1AuthProtocol), "SHA-1", "AES-128"},
+        {"sha256aes256", usmHMAC192SHA256AuthProtocol, OID_LENGTH(usmHMAC192SHA256AuthProtocol), "SHA-256",
+         "AES-256"},
+        {"sha512aes", usmHMAC384SHA512AuthProtocol, OID_LENGTH(usmHMAC384SHA512AuthProtocol), "SHA-512", "AES-128"},
+    };
     TempDir dir;
     const std::string path = dir.path() + "/credentials";
-    auto write = [&](const std::string& auth) {
-        std::ofstream(path) << "[keys]\nagents = *\nuser = sha1aes\nauth_key = " << auth
-                            << "\npriv_protocol = AES\npriv_key = " << privKey << "\ncontext = public\n";
-        chmod(path.c_str(), 0600);
-    };
     ScopedEnv credentials("PELMORA_SNMP_CREDENTIALS", path.c_str());
     ScopedEnv version("PELMORA_SNMP_VERSION", nullptr);
-    write(authKey);
-    EXPECT_EQ(readName(simulator->endpoint()), "switch-a") << lastSnmpProblem();
-    std::string wrong = authKey;
-    wrong.back() = wrong.back() == '0' ? '1' : '0';
-    write(wrong);
-    EXPECT_EQ(readName(simulator->endpoint()), "");
-    EXPECT_NE(lastSnmpProblem().find("SNMPv3 authentication failed for user 'sha1aes'"), std::string::npos)
-        << lastSnmpProblem();
+    // The first key byte changed: a cipher uses only the leading bytes of a
+    // key longer than its own (AES-128 of a SHA-512 key).
+    auto flipped = [](std::string key) {
+        key[2] = key[2] == '0' ? '1' : '0';
+        return key;
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.user);
+        const UserCase& c = userCase(pair.user);
+        const std::string authKey = localisedKeyHex(pair.hash, pair.hashLength, c.sim.authKey);
+        const std::string privKey = localisedKeyHex(pair.hash, pair.hashLength, c.sim.privKey);
+        ASSERT_FALSE(authKey.empty());
+        ASSERT_FALSE(privKey.empty());
+        auto write = [&](const std::string& auth, const std::string& priv) {
+            std::ofstream(path) << "[keys]\nagents = *\nuser = " << pair.user << "\nauth_protocol = " << pair.ourAuth
+                                << "\nauth_key = " << auth << "\npriv_protocol = " << pair.ourPriv
+                                << "\npriv_key = " << priv << "\ncontext = public\n";
+            chmod(path.c_str(), 0600);
+        };
+        const struct {
+            std::string auth, priv;
+            const char* problem;  // a text of the reason, or null when it reads
+        } steps[] = {
+            {authKey, privKey, nullptr},
+            {flipped(authKey), privKey, "SNMPv3 authentication failed for user '"},
+            {authKey, privKey, nullptr},
+            // snmpsimd drops a request it cannot decrypt without a report.
+            {authKey, flipped(privKey), "wrong privacy pass phrase or protocol"},
+            {authKey, privKey, nullptr},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.problem ? step.problem : "right keys");
+            write(step.auth, step.priv);
+            if (step.problem == nullptr) {
+                EXPECT_EQ(readName(simulator->endpoint()), "switch-a") << lastSnmpProblem();
+            } else {
+                EXPECT_EQ(readName(simulator->endpoint()), "");
+                EXPECT_NE(lastSnmpProblem().find(step.problem), std::string::npos) << lastSnmpProblem();
+            }
+        }
+    }
 }
 
 TEST(UsmRejectionTest, NetSnmpErrorsMapToReasons) {
