@@ -113,7 +113,7 @@ private:
         return worker;
     }
 
-    void judgeCollection(SwitchRun& run, int exitStatus, int signalNumber) {
+    void judgeCollection(SwitchRun& run, int exitStatus, int signalNumber) const {
         const WorkerOutput output = parseWorkerOutput(readLogFrom(run.logPath, run.logOffset));
         run.statistics = output.statistics;
         std::error_code code;
@@ -126,27 +126,9 @@ private:
             run.state = SwitchState::Collected;
             run.file = output.collectionFile;
             run.collection = summarizeCollection(run.file);
-            keepOnePerSwitch(run);
         } else {
             run.state = run.stopRequested ? SwitchState::Stopped : SwitchState::Failed;
         }
-    }
-
-    // A switch reached under a second address (another management address,
-    // a name the resolver does not join) shows its WWN in the file: the
-    // first collection of it is kept, a later one is removed and reported.
-    void keepOnePerSwitch(SwitchRun& run) {
-        const std::string wwn = collectionWwn(run.file);
-        if (wwn.empty()) return;
-        const auto [first, added] = _collectedWwn.emplace(wwn, run.target.address);
-        if (added || first->second == run.target.address) return;
-        std::error_code code;
-        fs::remove(run.file, code);
-        const std::string stem = run.file.substr(0, run.file.size() - (run.file.size() >= 4 ? 4 : 0));
-        fs::remove(stem + ".record.json", code);  // the completeness record beside it, when one is written
-        run.file.clear();
-        run.state = SwitchState::Duplicate;
-        run.duplicateOf = first->second;
     }
 
     bool discover(std::vector<FleetSwitch>& switches);
@@ -158,7 +140,6 @@ private:
     std::string _executable;
     LogNames _logNames{_options.outputDir};
     std::map<std::string, std::string> _logOf;  // switch key -> its log file
-    std::map<std::string, std::string> _collectedWwn;  // WWN -> the address that collected it
     FleetClock::time_point _started = FleetClock::now();
 };
 
@@ -264,7 +245,7 @@ int FleetRun::run(std::vector<FleetSwitch> switches) {
     std::fflush(stdout);
     if (interrupted) return kFleetInterrupted;
     for (const SwitchRun& run : runs) {
-        if (run.state != SwitchState::Collected && run.state != SwitchState::Duplicate) return kFleetSomeFailed;
+        if (run.state != SwitchState::Collected) return kFleetSomeFailed;
     }
     return kFleetAllCollected;
 }

@@ -53,9 +53,6 @@ std::string resultText(const SwitchRun& run) {
     case SwitchState::Failed:
         text = "FAILED: " + run.outcome.reason;
         break;
-    case SwitchState::Duplicate:
-        text = "duplicate of " + run.duplicateOf + " (same switch WWN), not kept";
-        break;
     case SwitchState::Stopped:
         text = run.outcome.reason.empty() ? "stopped (interrupted)" : run.outcome.reason;
         break;
@@ -139,7 +136,7 @@ std::vector<std::string> ProgressDisplay::statusLines(const std::vector<SwitchRu
     size_t done = 0, failed = 0, waiting = 0;
     std::vector<const SwitchRun*> running;
     for (const SwitchRun& run : runs) {
-        if (run.state == SwitchState::Collected || run.state == SwitchState::Duplicate) ++done;
+        if (run.state == SwitchState::Collected) ++done;
         if (run.state == SwitchState::Failed || run.state == SwitchState::Stopped) ++failed;
         if (run.state == SwitchState::Waiting) ++waiting;
         if (run.state == SwitchState::Running) running.push_back(&run);

@@ -12,9 +12,7 @@
 
 using FleetClock = std::chrono::steady_clock;
 
-// Duplicate: collected, and the file showed a switch (its WWN) that another
-// line of the inventory had collected already; that file is not kept.
-enum class SwitchState { Waiting, Running, Collected, Failed, Stopped, Duplicate };
+enum class SwitchState { Waiting, Running, Collected, Failed, Stopped };
 
 struct SwitchRun {
     FleetSwitch target;
@@ -31,10 +29,9 @@ struct SwitchRun {
     WorkerStatistics statistics;
     CollectionSummary collection;
     std::string file;  // the collection file, once collected
-    std::string duplicateOf;  // the address that collected the same switch first
 
     bool ended() const { return state == SwitchState::Collected || state == SwitchState::Failed ||
-                                state == SwitchState::Stopped || state == SwitchState::Duplicate; }
+                                state == SwitchState::Stopped; }
 };
 
 // "0.8 s", "42.0 s", "3:05", "1:02:07".

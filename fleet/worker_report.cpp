@@ -70,21 +70,6 @@ CollectionSummary summarizeCollection(const std::string& path) {
     return summary;
 }
 
-std::string collectionWwn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    // The root element follows the XML declaration within the first lines.
-    for (int lines = 0; lines < 8 && std::getline(in, line); ++lines) {
-        if (!startsWith(line, "<MDS_SW ") && !startsWith(line, "<DUZ_SW ")) continue;
-        const size_t at = line.find(" wwn=\"");
-        if (at == std::string::npos) return "";
-        const size_t start = at + 6;
-        const size_t end = line.find('"', start);
-        return end == std::string::npos ? "" : line.substr(start, end - start);
-    }
-    return "";
-}
-
 WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet, const WorkerOutput& output,
                           bool fileExists) {
     WorkerOutcome outcome;

@@ -31,9 +31,6 @@ struct CollectionSummary {
     unsigned failedBlocks = 0;
 };
 CollectionSummary summarizeCollection(const std::string& path);
-// The switch's WWN, from the root element of the collection file ("" when
-// there is none).
-std::string collectionWwn(const std::string& path);
 
 // The outcome of one attempt at one switch.
 struct WorkerOutcome {

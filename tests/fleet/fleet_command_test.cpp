@@ -382,32 +382,6 @@ TEST_F(FleetCommandTest, OneSwitchUnderFiveSpellingsIsCollectedOnce) {
     }
 }
 
-// One switch under two addresses no resolver joins (two management
-// addresses of one switch: here two relays to one agent), next to another
-// switch: the file of whichever ends second shows a WWN already collected;
-// it is removed and its line reported as a duplicate, not as a failure.
-TEST_F(FleetCommandTest, SecondAddressOfACollectedSwitchIsReportedAsADuplicate) {
-    SimulatedSwitches switches(1);
-    const size_t first = switches.add(0, "public", {kAnswerDelayMs, -1, 0});
-    const size_t second = switches.add(0, "public", {kAnswerDelayMs, -1, 0});
-    const size_t other = switches.add(0, "other", {kAnswerDelayMs, -1, 0});
-    switches.serve(0, "public", smallSwitchRecording("twice", 1));
-    switches.serve(0, "other", smallSwitchRecording("once", 2));
-    ASSERT_TRUE(switches.start());
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory({first, second, other}));
-    const ProcessResult result = runProcess(fleetCommand(inventory, path("out"), {"-j", "3"}), {}, 120);
-    SCOPED_TRACE(result.out + result.err);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_NE(result.out.find("3 switches: 2 collected, 0 failed, 1 duplicate"), std::string::npos);
-    EXPECT_EQ(filesEndingWith(path("out"), ".xml").size(), 2u);
-    const std::string rows = summaryRow(result.out, switches.endpoint(first)) + "\n" +
-                             summaryRow(result.out, switches.endpoint(second));
-    const bool secondIsDuplicate = rows.find("duplicate of " + switches.endpoint(first)) != std::string::npos;
-    const bool firstIsDuplicate = rows.find("duplicate of " + switches.endpoint(second)) != std::string::npos;
-    EXPECT_NE(secondIsDuplicate, firstIsDuplicate) << rows;
-    EXPECT_EQ(summaryRow(result.out, switches.endpoint(other)).find("duplicate"), std::string::npos);
-}
-
 // Ctrl-C: the running worker is stopped, the switch not yet started stays
 // so, the files already complete are kept, the summary is printed, and no
 // worker outlives the fleet.
