@@ -318,10 +318,9 @@ TEST_F(FleetCommandTest, SecretsStayOffWorkerCommandLinesAndEnvironments) {
     bool fleetChecked = false;
     for (int wait = 0; wait < 600 && (seen.size() < members.size() || !fleetChecked); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!fleetChecked && realUid(fleet.pid()) == static_cast<long>(runAs)) {
-            EXPECT_TRUE(coreDumpsOff(fleet.pid())) << "the fleet process";
-            fleetChecked = true;
-        }
+        // The fleet turns core dumps off first thing in main: looked at
+        // until then (setpriv and exec come before).
+        if (!fleetChecked && realUid(fleet.pid()) == static_cast<long>(runAs)) fleetChecked = coreDumpsOff(fleet.pid());
         for (const ChildProcess& child : childrenOf(fleet.pid())) {
             if (seen.count(child.pid) != 0 || child.commandLine.find(" collect ") == std::string::npos) continue;
             const std::string proc = "/proc/" + std::to_string(child.pid);
@@ -344,7 +343,7 @@ TEST_F(FleetCommandTest, SecretsStayOffWorkerCommandLinesAndEnvironments) {
     }
     const ProcessResult result = fleet.wait(120);
     SCOPED_TRACE(result.out + result.err);
-    EXPECT_TRUE(fleetChecked);
+    EXPECT_TRUE(fleetChecked) << "the fleet process was never seen with core dumps off";
     EXPECT_EQ(seen.size(), members.size()) << "not every worker was seen running with core dumps off";
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(result.out.find("3 switches: 3 collected, 0 failed"), std::string::npos);
