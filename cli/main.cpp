@@ -1,6 +1,7 @@
 // pelmora: the command-line host. Parses the command line, sets the host
 // libraries' environment, loads the module with dlopen, calls Init, the
 // command's request and Fini, and turns the result into the exit status.
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -12,6 +13,7 @@
 
 #include "cli/module_loader.h"
 #include "cli/options.h"
+#include "fleet/worker_secrets.h"
 #include "hostlib/snmp/snmp_stats.h"
 
 namespace {
@@ -48,15 +50,30 @@ void printStatistics() {
                  "SNMP failed requests: %" PRIu64 "\n"
                  "SNMP refused requests: %" PRIu64 "\n"
                  "SNMP port unreachable: %" PRIu64 "\n"
-                 "SNMP getnext answers not moving forward: %" PRIu64 "\n",
+                 "SNMP getnext answers not moving forward: %" PRIu64 "\n"
+                 "SNMP getbulk answers rejected: %" PRIu64 "\n",
                  stats.opens, stats.openFailures, stats.requests, stats.gets, stats.getNexts, stats.getBulks,
                  stats.memoryAnswers, stats.responses,
-                 stats.timeouts, stats.failures, stats.refused, stats.unreachable, stats.backwards);
+                 stats.timeouts, stats.failures, stats.refused, stats.unreachable, stats.backwards,
+                 stats.bulkRejected);
+}
+
+// The commands whose process holds a community or SNMPv3 pass phrases: no
+// core file of theirs may hold them, and other users cannot read their
+// memory or environment through /proc (ptrace, /proc/PID/environ).
+bool holdsSecrets(const std::string& command) {
+    for (const char* name : {"collect", "discover", "fleet", "traps", "request"})
+        if (command == name) return true;
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Off from the start: the command line may name pass phrase files, and
+    // a worker of `pelmora fleet` reads its secrets before anything else.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const WorkerSecrets& inherited = inheritedSecrets();
     CommandLine line;
     std::string error;
     switch (line.parse(argc, argv, error)) {
@@ -72,6 +89,9 @@ int main(int argc, char** argv) {
     // The host libraries read these when the module first needs them, so
     // they are set before the module is loaded.
     applyGlobalOptions(line.globals());
+    if (!inherited.authPassphrase.empty()) setenv("PELMORA_SNMP_AUTH_PASSPHRASE", inherited.authPassphrase.c_str(), 1);
+    if (!inherited.privPassphrase.empty()) setenv("PELMORA_SNMP_PRIV_PASSPHRASE", inherited.privPassphrase.c_str(), 1);
+    if (!holdsSecrets(line.command()->name)) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     if (!line.command()->needsModule) {
         const int status = line.command()->run(Module());
         std::fflush(stdout);

@@ -20,6 +20,7 @@
 #include "fleet/summary.h"
 #include "fleet/worker_pool.h"
 #include "fleet/worker_report.h"
+#include "fleet/worker_secrets.h"
 
 namespace fs = std::filesystem;
 
@@ -93,11 +94,21 @@ private:
         WorkerCommand worker;
         worker.arguments = {_executable};
         if (!_options.modulePath.empty()) worker.arguments.push_back("--module=" + _options.modulePath);
-        // "--" ends the options, so an address cannot be read as one.
-        worker.arguments.insert(worker.arguments.end(),
-                                {subcommand, "--community=" + run.target.community, "--", run.target.address});
+        // "--" ends the options, so an address cannot be read as one. The
+        // community and any pass phrase go through a pipe (worker_secrets.h).
+        worker.arguments.insert(worker.arguments.end(), {subcommand, "--", run.target.address});
         worker.environment = {"PELMORA_LOG=" + run.logPath, "PELMORA_COLLECT_DIR=" + _options.outputDir,
                               "PELMORA_STATS=1"};
+        WorkerSecrets secrets;
+        secrets.community = run.target.community;
+        for (const auto& [variable, value] : {std::pair{"PELMORA_SNMP_AUTH_PASSPHRASE", &secrets.authPassphrase},
+                                              std::pair{"PELMORA_SNMP_PRIV_PASSPHRASE", &secrets.privPassphrase}}) {
+            if (const char* set = std::getenv(variable)) *value = set;
+            worker.withheld.push_back(variable);
+        }
+        worker.secrets = encodeWorkerSecrets(secrets);
+        wipeSecret(secrets.authPassphrase);
+        wipeSecret(secrets.privPassphrase);
         worker.logPath = run.logPath;
         return worker;
     }
@@ -139,7 +150,7 @@ bool FleetRun::discover(std::vector<FleetSwitch>& switches) {
     for (const FleetSwitch& target : switches) {
         SwitchRun run;
         run.target = target;
-        run.logPath = _logOf[switchKey(target.address)];
+        run.logPath = _logOf[resolvedSwitchKey(target.address)];
         runs.push_back(run);
     }
     std::map<std::string, std::vector<DiscoveredSwitch>> found;
@@ -167,12 +178,12 @@ bool FleetRun::discover(std::vector<FleetSwitch>& switches) {
     if (!finished) return false;
 
     std::set<std::string> known;
-    for (const FleetSwitch& target : switches) known.insert(switchKey(target.address));
+    for (const FleetSwitch& target : switches) known.insert(resolvedSwitchKey(target.address));
     const size_t listed = switches.size();
     for (size_t i = 0; i < listed; ++i) {
         const FleetSwitch seed = switches[i];
         for (const DiscoveredSwitch& host : found[seed.address]) {
-            if (!known.insert(switchKey(host.address)).second) continue;
+            if (!known.insert(resolvedSwitchKey(host.address)).second) continue;
             switches.push_back({host.address, seed.community, seed.address, 0});
         }
     }
@@ -204,14 +215,14 @@ bool FleetRun::collect(std::vector<SwitchRun>& runs) {
 }
 
 int FleetRun::run(std::vector<FleetSwitch> switches) {
-    for (const FleetSwitch& target : switches) _logOf[switchKey(target.address)] = _logNames.next(target.address);
+    for (const FleetSwitch& target : switches) _logOf[resolvedSwitchKey(target.address)] = _logNames.next(target.address);
     bool interrupted = _options.discover && !discover(switches);
 
     std::vector<SwitchRun> runs;
     for (const FleetSwitch& target : switches) {
         SwitchRun run;
         run.target = target;
-        std::string& log = _logOf[switchKey(target.address)];
+        std::string& log = _logOf[resolvedSwitchKey(target.address)];
         if (log.empty()) log = _logNames.next(target.address);
         run.logPath = log;
         runs.push_back(run);

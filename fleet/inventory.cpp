@@ -1,6 +1,10 @@
 // Inventory reader of `pelmora fleet` (see inventory.h).
 #include "fleet/inventory.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -47,10 +51,47 @@ std::string switchKey(const std::string& address) {
     return key;
 }
 
+std::string resolvedSwitchKey(const std::string& address) {
+    const std::string key = switchKey(address);
+    int family = AF_INET;
+    std::string rest = key;
+    if (rest.rfind("udp6:", 0) == 0) {
+        family = AF_INET6;
+        rest.erase(0, 5);
+    }
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return key;
+    std::string host = rest.substr(0, colon);
+    const std::string port = rest.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        family = AF_INET6;
+    }
+    // A transport prefix other than udp (tcp:, unix:, ...) or a bare IPv6
+    // address stays as written.
+    if (host.empty() || host.find(':') != std::string::npos ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return key;
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return key;
+    char text[INET6_ADDRSTRLEN] = "";
+    const void* raw = found->ai_family == AF_INET6
+                          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                          : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+    const bool shown = inet_ntop(found->ai_family, raw, text, sizeof text) != nullptr;
+    const int resolvedFamily = found->ai_family;
+    freeaddrinfo(found);
+    if (!shown) return key;
+    return resolvedFamily == AF_INET6 ? "udp6:[" + std::string(text) + "]:" + port : std::string(text) + ":" + port;
+}
+
 bool parseInventory(const std::string& text, std::vector<FleetSwitch>& switches, std::vector<std::string>& notes,
                     std::string& error) {
     std::set<std::string> seen;
-    for (const FleetSwitch& listed : switches) seen.insert(switchKey(listed.address));
+    for (const FleetSwitch& listed : switches) seen.insert(resolvedSwitchKey(listed.address));
     std::istringstream in(text);
     std::string line;
     size_t number = 0;
@@ -76,7 +117,7 @@ bool parseInventory(const std::string& text, std::vector<FleetSwitch>& switches,
                                                           "holds no blanks; '#' starts a comment)");
             return false;
         }
-        if (!seen.insert(switchKey(parts[0])).second) {
+        if (!seen.insert(resolvedSwitchKey(parts[0])).second) {
             notes.push_back(lineError(number, parts[0] + " is listed before; collected once"));
             continue;
         }

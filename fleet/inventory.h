@@ -6,8 +6,10 @@
 //
 // A line holds the switch's address (as `pelmora collect` takes it) and the
 // community text, separated by blanks or tabs. A '#' at the start of a field
-// begins a comment; blank lines are skipped. A switch listed twice (same
-// address, also "host" and "host:161") is collected once.
+// begins a comment; blank lines are skipped. A switch listed twice is
+// collected once: the same address text, also "host" and "host:161", or two
+// texts that resolve to one address and port ("127.0.0.1", "127.000.000.001",
+// "2130706433", "localhost").
 #pragma once
 
 #include <cstddef>
@@ -39,3 +41,8 @@ bool readInventory(const std::string& path, std::vector<FleetSwitch>& switches, 
 // The text two addresses of one switch share: lower case, without a "udp:"
 // transport prefix, with the default SNMP port 161 when none is given.
 std::string switchKey(const std::string& address);
+// The key of one switch under every spelling: switchKey's text with the host
+// resolved to its numeric address as the SNMP library resolves it (IPv4 for
+// a plain or "udp:" address, IPv6 for "udp6:"); switchKey's text for what
+// does not resolve or names another transport.
+std::string resolvedSwitchKey(const std::string& address);

@@ -19,10 +19,28 @@ constexpr Column kColumns[] = {{"SWITCH", Left},  {"KIND", Left},  {"RESULT", Le
                                {"ROWS", Right},   {"TIME", Right}, {"FILE", Left}};
 constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
+// The widest switch name in the table: a longer address (a mistaken
+// inventory line, a host name of a thousand characters) is shortened in the
+// middle, so that it cannot push the other columns off the screen. The
+// summary file keeps it whole.
+constexpr size_t kMaxSwitchWidth = 48;
+
+std::string shortened(const std::string& text, size_t width) {
+    if (text.size() <= width) return text;
+    const std::string gap = "...";
+    // Cuts fall between characters, not inside a UTF-8 sequence.
+    const auto continuation = [&text](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    size_t head = (width - gap.size()) / 2;
+    size_t tailStart = text.size() - (width - gap.size() - head);
+    while (head > 0 && continuation(head)) --head;
+    while (tailStart < text.size() && continuation(tailStart)) ++tailStart;
+    return text.substr(0, head) + gap + text.substr(tailStart);
+}
+
 std::vector<std::string> rowOf(const SwitchRun& run) {
     const bool collected = run.state == SwitchState::Collected;
-    std::string name = run.target.address;
-    if (!run.target.foundBy.empty()) name += " (via " + run.target.foundBy + ")";
+    std::string name = shortened(run.target.address, kMaxSwitchWidth);
+    if (!run.target.foundBy.empty()) name += " (via " + shortened(run.target.foundBy, kMaxSwitchWidth) + ")";
     const bool ran = run.attempts > 0;
     return {name,
             run.collection.kind.empty() ? "-" : run.collection.kind,

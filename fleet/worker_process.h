@@ -20,7 +20,11 @@
 struct WorkerCommand {
     std::vector<std::string> arguments;   // argv, argv[0] the executable
     std::vector<std::string> environment; // NAME=VALUE added to (or replacing in) ours
+    std::vector<std::string> withheld;    // names of our variables the worker does not get
     std::string logPath;                  // standard output and error are appended here
+    // Written into a pipe the worker reads as descriptor kSecretsFd
+    // (worker_secrets.h); none when empty.
+    std::string secrets;
 };
 
 // Starts the worker; its pid, or -1 with a message in error.

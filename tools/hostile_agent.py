@@ -4,7 +4,9 @@ loopback address and misbehaves on request, as a broken or malicious switch
 would.
 
 It speaks SNMPv1/v2c through a minimal BER coder of its own (GET, GETNEXT,
-GETBULK), so that every byte of an answer can be bent. Misbehaviours
+GETBULK), so that every byte of an answer can be bent. The bulk-* misbehaviours
+bend GETBULK answers only: GET and GETNEXT stay correct, as with agents whose
+GETBULK alone is broken. Misbehaviours
 (--misbehave, comma-separated, from request --from-request on):
 
   same-oid          GETNEXT/GETBULK answers name the OID that was asked for
@@ -20,6 +22,11 @@ GETBULK), so that every byte of an answer can be bent. Misbehaviours
   more-bindings     one binding more than asked
   truncated         the answer is cut in half
   garbage           random bytes instead of an answer
+  bulk-out-of-order GETBULK answers hold the right bindings in reverse order
+  bulk-rotated      GETBULK answers rotate the columns of every row by one
+                    (the binding of column 2 where column 1's belongs, ...)
+  bulk-mid-row-end  GETBULK answers say endOfMibView for one column from the
+                    middle row on, while the other columns go on
   silent            no answer at all
   slow              the answer waits --delay seconds
   die               the agent answers, then exits (its port then refuses: ICMP
@@ -49,7 +56,7 @@ GET, GETNEXT, RESPONSE, GETBULK = 0xA0, 0xA1, 0xA2, 0xA5
 
 MODES = ("same-oid", "smaller-oid", "big-values", "wrong-types", "random-strings", "exceptions",
          "error-status", "wrong-request-id", "fewer-bindings", "more-bindings", "truncated", "garbage",
-         "silent", "slow", "die")
+         "bulk-out-of-order", "bulk-rotated", "bulk-mid-row-end", "silent", "slow", "die")
 MAX_DATAGRAM = 65507  # largest UDP payload over IPv4
 
 
@@ -296,6 +303,36 @@ class Agent:
             bindings = bindings + bindings[-1:] if bindings else [([1, 3, 6, 1], NULL, None)]
         return bindings
 
+    def bend_bulk(self, names, non_repeaters, bindings):
+        """Applies the GETBULK-only misbehaviours to the bindings of a GETBULK answer."""
+        head = max(0, min(non_repeaters, len(names)))
+        fixed, rows = bindings[:head], bindings[head:]
+        width = len(names) - head
+        if width == 0:
+            return bindings
+        if "bulk-out-of-order" in self.modes:
+            rows = rows[::-1]
+        if "bulk-rotated" in self.modes:
+            rotated = []
+            for start in range(0, len(rows), width):
+                row = rows[start:start + width]
+                rotated.extend(row[1:] + row[:1])
+            rows = rotated
+        if "bulk-mid-row-end" in self.modes:
+            column = width // 2
+            repetitions = (len(rows) + width - 1) // width
+            first = repetitions // 2
+            previous = list(names[head + column])
+            for repetition in range(repetitions):
+                at = repetition * width + column
+                if at >= len(rows):
+                    break
+                if repetition < first:
+                    previous = rows[at][0]
+                else:
+                    rows[at] = (list(previous), END_OF_MIB_VIEW, None)
+        return fixed + rows
+
     def handle(self, data):
         """The datagram to send back for one request, or None."""
         try:
@@ -322,6 +359,8 @@ class Agent:
         if "garbage" in self.modes:
             return bytes(self.random.randrange(256) for _ in range(self.random.randrange(1, 200)))
         bindings = self.bend(pdu_tag, names, self.answer(pdu_tag, names, non_repeaters, max_repetitions))
+        if pdu_tag == GETBULK:
+            bindings = self.bend_bulk(names, non_repeaters, bindings)
         error_status, error_index = 0, 0
         if "error-status" in self.modes:
             error_status = (5, 2, 1, 99)[self.requests % 4]

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/options.h"
+#include "fleet/worker_secrets.h"
 #include "hostlib/snmp/snmp_problem.h"
 
 bool callRequest(RequestFn request, const std::vector<std::string>& parameters) {
@@ -23,6 +24,8 @@ std::vector<std::string> SwitchTarget::parameters() const {
 }
 
 void addSwitchTarget(CLI::App& command, SwitchTarget& target) {
+    // A worker of `pelmora fleet` gets its community through a pipe.
+    target.community = inheritedSecrets().community;
     command.add_option("address", target.addresses);
     command.add_option("-c,--community", target.community)->check(nonEmptyValue("-c"));
 }

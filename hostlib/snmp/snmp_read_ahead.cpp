@@ -6,6 +6,7 @@
 
 #include "hostapi/asn_types.h"
 #include "hostapi/log.h"
+#include "hostlib/snmp/snmp_read_ahead_check.h"
 #include "hostlib/snmp/snmp_stats.h"
 
 namespace {
@@ -75,8 +76,11 @@ TransportOutcome ReadAhead::request(bool next, const std::vector<Oid>& oids, Tra
         // The agent's host refused the GETBULK: the transport sends nothing
         // more, so the module's request fails with that outcome rather than
         // being counted as a GETNEXT that never left.
-        if (readAheadFrom(oids[0]) == TransportOutcome::Refused) return TransportOutcome::Refused;
+        BulkAnswer bulk = BulkAnswer::None;
+        if (readAheadFrom(oids[0], bulk) == TransportOutcome::Refused) return TransportOutcome::Refused;
         answered = answerFromFacts(next, oids, reply);
+        // Answers too big or too short have their own remedy (fewer rows).
+        if (bulk != BulkAnswer::None) noteBulkUse(answered);
     }
     if (answered) {
         count(snmp_stats_detail::MemoryAnswers);
@@ -127,7 +131,20 @@ void ReadAhead::learnPattern(bool next, const std::vector<Oid>& oids, const Tran
     }
 }
 
-TransportOutcome ReadAhead::readAheadFrom(const Oid& from) {
+void ReadAhead::noteBulkUse(bool answered) {
+    if (answered) {
+        _uselessInARow = 0;
+        return;
+    }
+    if (++_uselessInARow >= kUselessLimit && _bulk) {
+        logMessage(1000, kHostCategory,
+                   "SNMP read-ahead: %d GETBULK answers in a row of no use, plain requests from now on", _uselessInARow);
+        stopBulk();
+    }
+}
+
+TransportOutcome ReadAhead::readAheadFrom(const Oid& from, BulkAnswer& bulk) {
+    bulk = BulkAnswer::None;
     std::vector<Oid> columns{from};
     for (const Oid& column : _columns)
         if (column != from) columns.push_back(column);
@@ -174,7 +191,15 @@ TransportOutcome ReadAhead::readAheadFrom(const Oid& from) {
         stopBulk();
         return outcome;
     }
+    if (!bulkAnswerUsable(columns, repetitions, reply.bindings)) {
+        // Not what was asked: nothing of it is kept, and the module's own
+        // request goes to the agent.
+        count(snmp_stats_detail::BulkRejected);
+        bulk = BulkAnswer::Rejected;
+        return outcome;
+    }
     recordBulk(columns, repetitions, reply);
+    bulk = BulkAnswer::Kept;
     return outcome;
 }
 
@@ -186,13 +211,11 @@ void ReadAhead::recordBulk(const std::vector<Oid>& columns, int repetitions, con
         Oid previous = columns[column];
         for (size_t at = column; at < reply.bindings.size(); at += width) {
             const TransportBinding& binding = reply.bindings[at];
-            if (binding.type == SNMP_EXCEPTION_ENDOFMIBVIEW) {
-                endSeen = true;
-                _facts.recordEnd(previous);
-                break;
-            }
-            // An answer that does not move forward ends what is kept of
-            // this column; the plain request then meets it as before.
+            // An exception ends its column. An end of the MIB view is not
+            // kept: one column of an answer cannot show it is true (an
+            // agent may say so in the middle of a table), and the module's
+            // own GETNEXT costs one request where a walk really ends.
+            if (binding.type == SNMP_EXCEPTION_ENDOFMIBVIEW) endSeen = true;
             if (!_facts.recordSuccessor(previous, binding)) break;
             previous = binding.name;
         }

@@ -19,7 +19,11 @@
 //   an unusable response or less than one row shrink it (halve; below one
 //   the session stops using GETBULK); fewer repetitions than asked make the
 //   number received the new ceiling; an error-status or no answer at all to
-//   a GETBULK stops GETBULK for the session. Each time the module's request
+//   a GETBULK stops GETBULK for the session. An answer that is not what was
+//   asked (bulkAnswerUsable: out of order, columns mixed up, more bindings
+//   than asked) is dropped whole and counted as rejected; kUselessLimit
+//   answers in a row that answer nothing (rejected, or no use for the next
+//   GETNEXT) stop GETBULK too. Each time the module's request
 //   is then sent as it is: read-ahead never fails a request that would have
 //   succeeded without it.
 // - Off (a pure pass-through) for SNMPv1, which has no GETBULK, and when
@@ -48,6 +52,10 @@ public:
     // fits comfortably in a UDP datagram.
     static constexpr size_t kMaxBulkBindings = 64;
     static constexpr size_t kMaxColumns = 64;
+    // GETBULK answers in a row that answered nothing before the session
+    // stops asking: an agent whose GETBULK is broken costs at most this
+    // many requests more than plain requests would.
+    static constexpr int kUselessLimit = 3;
 
     ReadAhead(SnmpTransport* transport, bool enabled);
 
@@ -61,9 +69,16 @@ private:
     TransportOutcome sendPlain(bool next, const std::vector<Oid>& oids, TransportReply& reply);
     bool answerFromFacts(bool next, const std::vector<Oid>& oids, TransportReply& reply) const;
     void learnPattern(bool next, const std::vector<Oid>& oids, const TransportReply& reply, bool answered);
+    enum class BulkAnswer {
+        None,      // nothing to judge: no answer, an error-status, too big or too short
+        Kept,      // passed bulkAnswerUsable and recorded
+        Rejected,  // dropped whole
+    };
     // Sends the GETBULK and keeps what it states; its outcome (Answered when
     // nothing was sent).
-    TransportOutcome readAheadFrom(const Oid& from);
+    TransportOutcome readAheadFrom(const Oid& from, BulkAnswer& bulk);
+    // After a GETBULK: whether the GETNEXT it was sent for is now answered.
+    void noteBulkUse(bool answered);
     void recordBulk(const std::vector<Oid>& columns, int repetitions, const TransportReply& reply);
     void shrink();
     void stopBulk();
@@ -73,6 +88,7 @@ private:
     bool _bulk;         // GETBULK still in use for this session
     int _repetitions = kStartRepetitions;
     int _ceiling = kMaxRepetitions;
+    int _uselessInARow = 0;
     AgentFacts _facts;
 
     Oid _walkFrom;              // what the last one-OID GETNEXT returned

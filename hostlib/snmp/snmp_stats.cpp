@@ -26,6 +26,7 @@ SnmpStats snmpStats() {
     stats.refused = counters[Refused].load();
     stats.unreachable = counters[Unreachable].load();
     stats.backwards = counters[Backwards].load();
+    stats.bulkRejected = counters[BulkRejected].load();
     return stats;
 }
 

@@ -18,6 +18,7 @@ struct SnmpStats {
     uint64_t refused;        // requests failed at once because the session stopped answering
     uint64_t unreachable;    // requests the agent's host refused (ICMP port unreachable), among the failures
     uint64_t backwards;      // GETNEXT answers refused because they did not move forward
+    uint64_t bulkRejected;   // GETBULK answers dropped whole: not what was asked
 };
 
 SnmpStats snmpStats();
@@ -26,7 +27,7 @@ void snmpStatsReset();
 namespace snmp_stats_detail {
 enum Counter {
     Opens, OpenFailures, Gets, GetNexts, GetBulks, MemoryAnswers, Responses, Timeouts, Failures, Refused,
-    Unreachable, Backwards, Count
+    Unreachable, Backwards, BulkRejected, Count
 };
 void count(Counter counter);
 }  // namespace snmp_stats_detail

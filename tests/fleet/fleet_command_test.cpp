@@ -5,12 +5,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "fleet/fleet_harness.h"
@@ -266,6 +270,136 @@ TEST_F(FleetCommandTest, KilledWorkerIsReportedAndTheOthersComplete) {
     EXPECT_NE(result.out.find("5 switches: 3 collected, 2 failed"), std::string::npos);
     EXPECT_EQ(filesEndingWith(out, ".xml").size(), 3u);
     EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
+}
+
+// The real user id of a process (the first field of "Uid:" in its status).
+long realUid(pid_t pid) {
+    std::istringstream status(readTextFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) return std::atol(line.c_str() + 4);
+    }
+    return -1;
+}
+
+// A process that turned core dumps off (PR_SET_DUMPABLE 0) has its /proc
+// files given to root by the kernel, whatever user it runs as; so the test
+// needs the process to run as another user than root.
+bool coreDumpsOff(pid_t pid) {
+    struct stat info {};
+    if (stat(("/proc/" + std::to_string(pid) + "/environ").c_str(), &info) != 0) return false;
+    return realUid(pid) > 0 && info.st_uid == 0;
+}
+
+bool readWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
+}
+
+// The community of every switch and the SNMPv3 pass phrases reach the
+// workers through a pipe: none of them is in any worker's command line or
+// environment (where any local user reads them), and the fleet and its
+// workers have core dumps off. The switches answer slowly, so each worker
+// is seen while it runs; each is collected, so its community reached it.
+// Run as root, the fleet runs as nobody (setpriv), so that the dump setting
+// shows in the owner of its /proc files.
+TEST_F(FleetCommandTest, SecretsStayOffWorkerCommandLinesAndEnvironments) {
+    const bool asRoot = geteuid() == 0;
+    const uid_t runAs = asRoot ? 65534 : geteuid();
+    SimulatedSwitches switches(1);
+    std::vector<size_t> members;
+    const std::vector<std::string> communities = {"Secret-Community-One", "Secret-Community-Two",
+                                                  "Secret-Community-Three"};
+    for (const std::string& community : communities) {
+        members.push_back(switches.add(0, community, {40, -1, 0}));
+        switches.serve(0, community, smallSwitchRecording("sw-" + community, static_cast<int>(members.size())));
+    }
+    ASSERT_TRUE(switches.start());
+
+    ASSERT_EQ(chmod(_dir.c_str(), 0777), 0);
+    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    ASSERT_EQ(chmod(inventory.c_str(), 0644), 0);
+    const std::string authPhrase = "Auth-Pass-Phrase-From-A-File";
+    const std::string privPhrase = "Priv-Pass-Phrase-In-The-Environment";
+    const std::string phraseFile = writeTextFile(path("auth-phrase"), authPhrase + "\n");
+    ASSERT_EQ(chmod(phraseFile.c_str(), 0600), 0);
+    ASSERT_EQ(chown(phraseFile.c_str(), runAs, static_cast<gid_t>(-1)), 0);
+    std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "3", "--auth-passphrase-file", phraseFile});
+    if (asRoot) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    BackgroundProcess fleet(argv, {"HOME=" + _dir, "PELMORA_SNMP_PRIV_PASSPHRASE=" + privPhrase});
+
+    std::vector<std::string> secrets = communities;
+    secrets.push_back(authPhrase);
+    secrets.push_back(privPhrase);
+    std::map<pid_t, std::string> seen;  // worker -> its command line
+    bool fleetChecked = false;
+    for (int wait = 0; wait < 600 && (seen.size() < members.size() || !fleetChecked); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The fleet turns core dumps off first thing in main: looked at
+        // until then (setpriv and exec come before).
+        if (!fleetChecked && realUid(fleet.pid()) == static_cast<long>(runAs)) fleetChecked = coreDumpsOff(fleet.pid());
+        for (const ChildProcess& child : childrenOf(fleet.pid())) {
+            if (seen.count(child.pid) != 0 || child.commandLine.find(" collect ") == std::string::npos) continue;
+            const std::string proc = "/proc/" + std::to_string(child.pid);
+            std::string commandLine, environment;
+            if (!readWhole(proc + "/cmdline", commandLine) || commandLine.empty()) continue;  // ended
+            // Its secrets are read before it turns core dumps off; a worker
+            // caught before that is looked at again.
+            if (!coreDumpsOff(child.pid)) continue;
+            seen[child.pid] = commandLine;
+            // Root reads any environment; another user cannot read this one
+            // (core dumps off), which keeps it from everyone else too.
+            if (asRoot) {
+                ASSERT_TRUE(readWhole(proc + "/environ", environment)) << proc;
+            }
+            for (const std::string& secret : secrets) {
+                EXPECT_EQ(commandLine.find(secret), std::string::npos) << secret << " in " << commandLine;
+                EXPECT_EQ(environment.find(secret), std::string::npos) << secret << " in the environment";
+            }
+        }
+    }
+    const ProcessResult result = fleet.wait(120);
+    SCOPED_TRACE(result.out + result.err);
+    EXPECT_TRUE(fleetChecked) << "the fleet process was never seen with core dumps off";
+    EXPECT_EQ(seen.size(), members.size()) << "not every worker was seen running with core dumps off";
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find("3 switches: 3 collected, 0 failed"), std::string::npos);
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(result.out.find(secret), std::string::npos) << secret;
+    }
+}
+
+// One switch under five spellings of its address (dotted with leading
+// zeros, one 32-bit number, a host name, a transport prefix) is collected
+// once; each other line is reported as listed before.
+TEST_F(FleetCommandTest, OneSwitchUnderFiveSpellingsIsCollectedOnce) {
+    SimulatedSwitches switches(1);
+    const size_t member = switches.add(0, "public", {0, -1, 0});
+    switches.serve(0, "public", smallSwitchRecording("spelled", 1));
+    ASSERT_TRUE(switches.start());
+    const std::string endpoint = switches.endpoint(member);
+    ASSERT_EQ(endpoint.rfind("127.0.0.1:", 0), 0u) << endpoint;
+    const std::string port = endpoint.substr(endpoint.find(':') + 1);
+    const std::vector<std::string> spellings = {endpoint, "127.000.000.001:" + port, "2130706433:" + port,
+                                                "localhost:" + port, "udp:127.0.0.1:" + port};
+    std::string text;
+    for (const std::string& spelling : spellings) text += spelling + " public\n";
+    const std::string inventory = writeTextFile(path("inventory"), text);
+    const ProcessResult result = runProcess(fleetCommand(inventory, path("out"), {}), {}, 120);
+    SCOPED_TRACE(result.out + result.err);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find("1 switch: 1 collected, 0 failed"), std::string::npos);
+    EXPECT_EQ(filesEndingWith(path("out"), ".xml").size(), 1u);
+    for (size_t i = 1; i < spellings.size(); ++i) {
+        EXPECT_NE(result.err.find("inventory line " + std::to_string(i + 1) + ": " + spellings[i] +
+                                  " is listed before; collected once"),
+                  std::string::npos)
+            << spellings[i];
+    }
 }
 
 // Ctrl-C: the running worker is stopped, the switch not yet started stays

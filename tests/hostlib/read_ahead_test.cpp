@@ -11,6 +11,7 @@
 #include "hostapi/asn_types.h"
 #include "hostlib/snmp/agent_facts.h"
 #include "hostlib/snmp/snmp_read_ahead.h"
+#include "hostlib/snmp/snmp_read_ahead_check.h"
 #include "support/scripted_agent.h"
 
 namespace {
@@ -63,6 +64,65 @@ TEST(AgentFactsTest, StartingAGenerationDropsAllButThePreviousOne) {
     facts.startGeneration();
     EXPECT_EQ(facts.value(column(1, 1)), nullptr);
     EXPECT_NE(facts.value(column(1, 2)), nullptr);
+}
+
+TransportBinding exception(const Oid& name, unsigned char type) {
+    TransportBinding binding;
+    binding.name = name;
+    binding.type = type;
+    return binding;
+}
+
+// The answer of a GETBULK from columns 1, 2 and 3 at row 1 with three
+// repetitions over a table of four rows: rows 2, 3 and 4 of each column,
+// row by row, as an agent that gets it right sends them; each case bends it
+// as a broken agent does.
+TEST(BulkAnswerCheckTest, OnlyWhatWasAskedPasses) {
+    const std::vector<Oid> columns = {column(1, 1), column(2, 1), column(3, 1)};
+    std::vector<TransportBinding> right;
+    for (uint32_t row = 2; row <= 4; ++row)
+        for (uint32_t c = 1; c <= 3; ++c) right.push_back(integer(column(c, row), row));
+    using Bend = void (*)(std::vector<TransportBinding>&);
+    const struct {
+        const char* name;
+        Bend bend;
+        bool usable;
+    } cases[] = {
+        {"as asked", [](std::vector<TransportBinding>&) {}, true},
+        {"fewer rows than asked", [](std::vector<TransportBinding>& b) { b.resize(6); }, true},
+        {"a row cut short", [](std::vector<TransportBinding>& b) { b.resize(7); }, true},
+        {"more bindings than asked", [](std::vector<TransportBinding>& b) { b.push_back(b.back()); }, false},
+        {"in reverse order", [](std::vector<TransportBinding>& b) { std::reverse(b.begin(), b.end()); }, false},
+        {"two bindings of a row swapped", [](std::vector<TransportBinding>& b) { std::swap(b[3], b[4]); }, false},
+        {"two rows swapped",
+         [](std::vector<TransportBinding>& b) { std::swap_ranges(b.begin(), b.begin() + 3, b.begin() + 3); }, false},
+        {"columns rotated in every row",
+         [](std::vector<TransportBinding>& b) {
+             for (size_t at = 0; at < b.size(); at += 3) std::rotate(b.begin() + at, b.begin() + at + 1, b.begin() + at + 3);
+         },
+         false},
+        {"a row skipped in one column", [](std::vector<TransportBinding>& b) { b[3] = integer(column(1, 4), 4); }, false},
+        {"the same OID again", [](std::vector<TransportBinding>& b) { b[3] = b[0]; }, false},
+        {"endOfMibView in the middle of a row, then for that column on",
+         [](std::vector<TransportBinding>& b) {
+             b[4] = exception(column(2, 2), SNMP_EXCEPTION_ENDOFMIBVIEW);
+             b[7] = exception(column(2, 2), SNMP_EXCEPTION_ENDOFMIBVIEW);
+         },
+         true},
+        {"noSuchInstance ends its column",
+         [](std::vector<TransportBinding>& b) { b[5] = exception(column(3, 3), SNMP_EXCEPTION_NOSUCHINSTANCE); }, true},
+        {"an exception does not hide a step back after it in another column",
+         [](std::vector<TransportBinding>& b) {
+             b[4] = exception(column(2, 2), SNMP_EXCEPTION_ENDOFMIBVIEW);
+             b[6] = integer(column(1, 2), 2);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        std::vector<TransportBinding> answer = right;
+        c.bend(answer);
+        EXPECT_EQ(bulkAnswerUsable(columns, 3, answer), c.usable) << c.name;
+    }
 }
 
 class ReadAheadWalkTest : public testing::Test {

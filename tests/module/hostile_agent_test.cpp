@@ -182,6 +182,73 @@ TEST_F(HostileAgentTest, GetNextThatDoesNotMoveForwardEndsEachTable) {
     }
 }
 
+// Agents whose GETBULK alone is broken (GET and GETNEXT answers correct), as
+// real ones are: the bindings out of order, the columns of each row rotated,
+// endOfMibView for one column from the middle of an answer on. Read-ahead
+// uses none of what is wrong, so the collection file is byte for byte the
+// one `--no-bulk` writes from the same agent. An agent whose every GETBULK
+// answer is dropped costs only a few requests more than `--no-bulk`: the
+// session stops asking for GETBULK after a few such answers in a row.
+struct BulkCase {
+    const char* name;
+    const char* misbehaviour;
+    bool rejected;      // answers are dropped whole (counted in the statistics)
+    bool uselessAlways; // no answer is of any use
+};
+
+std::string bulkCaseName(const testing::TestParamInfo<BulkCase>& info) { return info.param.name; }
+void PrintTo(const BulkCase& c, std::ostream* out) { *out << c.name; }
+
+const BulkCase kBulkCases[] = {
+    {"OutOfOrder", "bulk-out-of-order", true, true},
+    {"RotatedColumns", "bulk-rotated", true, false},
+    {"EndOfMibViewInTheMiddleOfARow", "bulk-mid-row-end", false, false},
+};
+
+class HostileBulkTest : public HostileAgentTest, public testing::WithParamInterface<BulkCase> {};
+
+TEST_P(HostileBulkTest, FileEqualsTheOneWithoutReadAhead) {
+    const BulkCase& c = GetParam();
+    HostileAgent agent(recording(), {"--misbehave", c.misbehaviour});
+    ASSERT_TRUE(agent.start()) << agent.errors();
+    struct Run {
+        ProcessResult process;
+        std::string content;
+    };
+    const auto collect = [&](bool bulk) {
+        const std::string folder = makeTempDir("pelmora-hostile-out");
+        std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder};
+        if (!bulk) args.push_back("--no-bulk");
+        Run run{runProcess(args, {"PELMORA_STATS=1"}), ""};
+        const std::vector<std::string> names = directoryEntries(folder);
+        if (names.size() == 1) run.content = readFile(folder + "/" + names[0]);
+        removeTree(folder);
+        return run;
+    };
+    const Run plain = collect(false);
+    const Run ahead = collect(true);
+    ASSERT_EQ(plain.process.exitStatus, 0) << plain.process.err;
+    ASSERT_EQ(ahead.process.exitStatus, 0) << ahead.process.err;
+    expectNoSanitizerReport(ahead.process);
+    ASSERT_FALSE(plain.content.empty());
+    EXPECT_TRUE(ahead.content == plain.content) << "read-ahead changed the collection file";
+    // The console too, up to the file's own path.
+    const auto console = [](const Run& run) { return run.process.out.substr(0, run.process.out.find("Collection file: ")); };
+    EXPECT_EQ(console(ahead), console(plain));
+
+    const auto figure = [](const Run& run, const char* name) { return std::stoul(statistic(run.process.err, name)); };
+    EXPECT_GT(figure(ahead, "getbulk requests"), 0u);
+    EXPECT_EQ(figure(ahead, "getbulk answers rejected") > 0, c.rejected) << ahead.process.err;
+    if (c.uselessAlways) {
+        EXPECT_EQ(figure(ahead, "requests answered from memory"), 0u);
+        EXPECT_LE(figure(ahead, "requests sent"),
+                  figure(plain, "requests sent") + 3 * figure(ahead, "sessions opened"))
+            << ahead.process.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BrokenGetBulk, HostileBulkTest, testing::ValuesIn(kBulkCases), bulkCaseName);
+
 // Values a switch's formatters and texts must survive: the wrong type in
 // every column (an OBJECT IDENTIFIER where a text belongs) and random bytes
 // in every value (control bytes in sysName and the firmware text). Every run
