@@ -12,6 +12,7 @@ packages=(
   libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
   libpugixml-dev chromium
   clang libclang-rt-14-dev libxml2-dev
+  parallel rsync help2man lintian systemd man-db dpkg-dev fakeroot
   "$@"
 )
 

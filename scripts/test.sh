@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of Pelmora: installs the packages that are missing, builds
 # a plain configuration in build/ and an AddressSanitizer + UBSan one in
-# build-asan/, and runs ctest in both. Fails when any build or test fails;
+# build-asan/, and runs ctest in both; after the plain build, the Debian
+# package's checks (scripts/package_test.sh). Fails when any build or test fails;
 # both configurations are run either way, so one report shows everything.
 #
 #   bash scripts/test.sh
@@ -40,6 +41,13 @@ run_configuration() {  # NAME BUILD-DIR [CMAKE-ARGUMENTS...]
 }
 
 run_configuration plain "${PELMORA_BUILD_DIR:-build}"
+# The Debian package of the plain build: lintian, the units, and (as root)
+# installed, used and purged.
+echo "=== package"
+if ! bash scripts/package_test.sh "${PELMORA_BUILD_DIR:-build}"; then
+  echo "=== package: FAILED"
+  status=1
+fi
 run_configuration asan "${PELMORA_ASAN_BUILD_DIR:-build-asan}" -DPELMORA_SANITIZE=ON
 
 if [ $status -eq 0 ]; then
