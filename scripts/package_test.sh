@@ -2,7 +2,8 @@
 # Builds the Debian package of a build folder and checks it:
 #   - `cpack -G DEB` makes pelmora_VERSION_amd64.deb, lintian finds no error,
 #     its contents and dependencies are what the package promises;
-#   - `systemd-analyze verify` passes for its three units;
+#   - `systemd-analyze verify` passes for its three units (unpacked, and
+#     installed);
 # and, as root and when no pelmora package is installed already (CI):
 #   - `dpkg -i` installs it: the pelmora user exists, /usr/bin/pelmora loads
 #     the module of /usr/lib/pelmora, collects a simulated switch, `man
@@ -22,10 +23,15 @@ build=$(cd "${1:-build}" && pwd)
 source tests/scripts/sim_lib.sh
 
 work=$(mktemp -d /tmp/pelmora-package-test.XXXXXX)
+# The simulator runs as nobody when started as root.
+chmod 755 "$work"
 listener_pid=
+installed=0
 cleanup() {
   if [ -n "$listener_pid" ]; then kill "$listener_pid" 2>/dev/null || true; fi
   stop_switches
+  # A check that stopped the script half-way leaves no package behind.
+  if [ "$installed" -eq 1 ]; then dpkg --purge pelmora >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,10 +47,11 @@ cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_man_page
 rm -f "$build"/pelmora_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.out" 2>&1) || { cat "$work/cpack.out"; exit 1; }
 deb=$(find "$build" -maxdepth 1 -name 'pelmora_*_amd64.deb' | head -n 1)
+version=$(dpkg-deb -f "$deb" Version)
 check "cpack made $deb" test -f "$deb"
 
 echo "=== package: lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$work/lintian.out"
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.out"
 lintian_status=${PIPESTATUS[0]}
 check "lintian reports no error" test "$lintian_status" -eq 0
 
@@ -63,21 +70,23 @@ check "conffiles name the settings" grep -qx /etc/pelmora/fleet.conf "$work/cont
 echo "=== package: systemd-analyze verify"
 mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
-units=()
-for unit in pelmora-traps.service pelmora-fleet.service pelmora-fleet.timer; do
-  units+=("$work/root/lib/systemd/system/$unit")
-done
-# The units name /usr/bin/pelmora and /usr/lib/pelmora/pelmora-nightly: with
-# the package unpacked into a root of its own, verify finds them there.
-if systemd-analyze verify --root="$work/root" "${units[@]}" >"$work/verify.out" 2>&1; then
-  verify_status=0
-else
-  verify_status=$?
-fi
-cat "$work/verify.out"
-check "systemd-analyze verify passes for the three units" \
-  bash -c '[ "$0" -eq 0 ] && ! grep -v "^$" "$1" | grep -qv "Failed to put bus name\|Cannot add dependency job"' \
-  "$verify_status" "$work/verify.out"
+# verify exits with 0 on unknown keys too, so its output must be empty.
+verify_units() {  # LABEL [VERIFY-OPTIONS...] UNIT...
+  local label=$1
+  shift
+  local verify_status=0
+  systemd-analyze verify "$@" >"$work/verify.out" 2>&1 || verify_status=$?
+  cat "$work/verify.out"
+  check "systemd-analyze verify passes for the three units ($label)" \
+    bash -c '[ "$0" -eq 0 ] && [ ! -s "$1" ]' "$verify_status" "$work/verify.out"
+}
+# The unpacked package as a root of its own, with the system's units beside
+# (the targets the units depend on); the man page is checked once installed.
+cp -rn /lib/systemd/system/. "$work/root/lib/systemd/system/"
+verify_units "unpacked" --man=no --root="$work/root" \
+  "$work/root/lib/systemd/system/pelmora-traps.service" \
+  "$work/root/lib/systemd/system/pelmora-fleet.service" \
+  "$work/root/lib/systemd/system/pelmora-fleet.timer"
 
 install_test=1
 if [ "$(id -u)" -ne 0 ]; then
@@ -91,13 +100,19 @@ fi
 if [ "$install_test" -eq 1 ]; then
   echo "=== package: dpkg -i"
   data_before=$([ -e /var/lib/pelmora ] && echo yes || echo no)
+  installed=1
   check "dpkg -i installs it" dpkg -i "$deb"
   check "the pelmora system user exists" bash -c 'id -u pelmora >/dev/null && [ "$(id -u pelmora)" -lt 1000 ]'
   check "/var/lib/pelmora belongs to pelmora" test "$(stat -c %U /var/lib/pelmora)" = pelmora
-  loaded=$(LD_DEBUG=files /usr/bin/pelmora info 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*libpelmora[a-z]*\.so[^ ]*\).*/\1/p' | sort -u)
+  if [ -f /usr/share/man/man1/pelmora.1.gz ]; then man_check=(); else man_check=(--man=no); fi
+  verify_units "installed" "${man_check[@]}" /lib/systemd/system/pelmora-traps.service \
+    /lib/systemd/system/pelmora-fleet.service /lib/systemd/system/pelmora-fleet.timer
+  # The libraries the dynamic loader initialises, the module among them.
+  loaded=$(LD_DEBUG=libs /usr/bin/pelmora info 2>&1 >/dev/null |
+           sed -n 's/.*calling init: \(.*libpelmora[a-z]*\.so[.0-9]*\)$/\1/p' | xargs -r realpath -e | sort -u)
   echo "loaded: $loaded"
-  check "/usr/bin/pelmora loads the module and host library of /usr/lib/pelmora only" \
-    bash -c '[ -n "$0" ] && ! grep -v "^/usr/lib/pelmora/" <<<"$0"' "$loaded"
+  check "/usr/bin/pelmora loads the module and host library of /usr/lib/pelmora" \
+    test "$(echo $loaded)" = "/usr/lib/pelmora/libpelmora.so.$version /usr/lib/pelmora/libpelmorahost.so"
 
   start_switches "$work/sim" 1 "$source_dir"
   read -r address community <"$work/sim/inventory"
@@ -162,6 +177,7 @@ if [ "$install_test" -eq 1 ]; then
 
   echo "=== package: dpkg --purge"
   check "dpkg --purge removes it" dpkg --purge pelmora
+  installed=0
   left=()
   while IFS= read -r path; do
     [ -z "$path" ] || [ "$path" = / ] && continue

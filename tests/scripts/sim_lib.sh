@@ -55,8 +55,8 @@ print(" ".join(str(s.getsockname()[1]) for s in sockets))' "$count")
 
 stop_switches() {
   if [ -n "${simulator_pid:-}" ]; then
-    kill "$simulator_pid" 2>/dev/null
-    wait "$simulator_pid" 2>/dev/null
+    kill "$simulator_pid" 2>/dev/null || true
+    wait "$simulator_pid" 2>/dev/null || true
     simulator_pid=
   fi
 }
