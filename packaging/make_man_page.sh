@@ -26,7 +26,10 @@ fi
     if "$pelmora" "$command" --help >"$work/command.txt" 2>/dev/null; then
       echo ".SS \"pelmora $command\""
       echo '.nf'
-      sed -e 's/\\/\\e/g' -e 's/^[.'"'"']/\\\&&/' "$work/command.txt"
+      # The global and SNMPv3 option blocks, which every command's help
+      # repeats, are on the page once, above.
+      awk '/^(Global|SNMPv3) options/ { skip = 1; next } skip && /^$/ { skip = 0; next } !skip' "$work/command.txt" |
+        sed -e 's/\\/\\e/g' -e 's/^[.'"'"']/\\\&&/'
       echo '.fi'
     fi
   done

@@ -417,6 +417,9 @@ TEST_F(FleetCommandTest, UsageErrorsEndWithStatusTwo) {
         {"three fields", {"INVENTORY", "-o", "OUT"}, "127.0.0.1:1 public extra\n", "inventory line 1"},
         {"no switch", {"INVENTORY", "-o", "OUT"}, "# nothing yet\n\n", "lists no switch"},
         {"output is a file", {"INVENTORY", "-o", "A-FILE"}, "127.0.0.1:1 public\n", "not a folder"},
+        {"shard zero", {"INVENTORY", "-o", "OUT", "--shard", "0/3"}, "127.0.0.1:1 public\n", "--shard needs K/N"},
+        {"shard beyond the count", {"INVENTORY", "-o", "OUT", "--shard", "4/3"}, "127.0.0.1:1 public\n", "K/N"},
+        {"shard without a count", {"INVENTORY", "-o", "OUT", "--shard", "2"}, "127.0.0.1:1 public\n", "K/N"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

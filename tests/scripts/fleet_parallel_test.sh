@@ -120,6 +120,22 @@ if "$pelmora" audit --help >/dev/null 2>&1; then
   check "pelmora view writes the merged run's page" "$pelmora" view "$work/merged" -o "$work/merged.html"
 fi
 
+# A shared folder instead of transfers: four of the switches in two shards,
+# written by the "hosts" straight into WORK/shared, merged from there.
+head -n 4 "$work/inventory" >"$work/inventory-4"
+set +e
+bash "$source_dir/scripts/fleet-parallel.sh" -o "$work/merged-shared" --shared "$work/shared" --ssh "$work/bin/login" \
+  --pelmora "$pelmora" "$work/inventory-4" 2 host-a host-b -- "${fleet_options[@]}" >"$work/shared.out" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || cat "$work/shared.out"
+check "--shared: ends with 0 (status $status)" test "$status" -eq 0
+check "--shared: the four switches merged" \
+  test "$(awk -F '\t' 'NR > 1 { print $1 }' "$work/merged-shared/fleet-summary.tsv" | sort)" = \
+       "$(awk '{ print $1 }' "$work/inventory-4" | sort)"
+check "--shared: four collection files" test "$(find "$work/merged-shared" -maxdepth 1 -name '*.xml' | wc -l)" -eq 4
+check "--shared: the shard folders are cleared from the shared folder" test -z "$(ls -A "$work/shared")"
+
 # Usage errors end with 2 before anything runs.
 for arguments in "$work/inventory" "$work/inventory 0 host-a" "$work/inventory x host-a" "/nonexistent 2 host-a" \
                  "--retries 0 $work/inventory 2 host-a" "-o $work/merged $work/inventory 2 host-a"; do
