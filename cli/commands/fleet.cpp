@@ -29,7 +29,7 @@ void registerFleetCommand(CommandLine& commandLine) {
         "  fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n"
         "                                    collect every switch of INVENTORY, N at a time,\n"
         "                                    each in a process of its own\n";
-    command.synopsis = "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K] [--shard K/N]";
+    command.synopsis = "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]";
     command.help =
         "Collects every switch of INVENTORY, each by a pelmora process of its own, N at a\n"
         "time, into DIR (created when missing), with one log file per switch in DIR\n"
