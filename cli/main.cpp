@@ -20,8 +20,9 @@ namespace {
 
 enum ExitStatus { kExitTrue = 0, kExitFalse = 1, kExitUsage = 2, kExitNoModule = 3 };
 
-// The module of the build: beside this executable in the build tree, or
-// where the build put it when the executable was moved.
+// The module of the build: beside this executable in the build tree, in the
+// private library folder of an installed package, or where the build put it
+// when the executable was moved.
 std::string defaultModulePath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -31,6 +32,9 @@ std::string defaultModulePath() {
         directory.erase(directory.rfind('/') + 1);
         const std::string beside = directory + PELMORA_MODULE_RELATIVE;
         if (access(beside.c_str(), F_OK) == 0) return beside;
+        // Installed: the module in the package's private library folder.
+        const std::string installed = directory + PELMORA_MODULE_INSTALLED;
+        if (access(installed.c_str(), F_OK) == 0) return installed;
     }
     return PELMORA_MODULE_BUILT;
 }

@@ -88,6 +88,14 @@ public:
           _executable(options.executable.empty() ? currentExecutable() : options.executable) {}
 
     int run(std::vector<FleetSwitch> listed);
+    // Keeps the switches of the shard of the options, with a note of how many.
+    void keepShard(std::vector<FleetSwitch>& switches) const {
+        const size_t all = switches.size();
+        switches = switchesOfShard(switches, _options.shard);
+        _progress.note("Shard " + std::to_string(_options.shard.index) + "/" + std::to_string(_options.shard.count) +
+                       ": " + std::to_string(switches.size()) + " of " + std::to_string(all) + " switch" +
+                       (all == 1 ? "" : "es"));
+    }
 
 private:
     WorkerCommand command(const SwitchRun& run, const char* subcommand) const {
@@ -217,6 +225,9 @@ bool FleetRun::collect(std::vector<SwitchRun>& runs) {
 int FleetRun::run(std::vector<FleetSwitch> switches) {
     for (const FleetSwitch& target : switches) _logOf[resolvedSwitchKey(target.address)] = _logNames.next(target.address);
     bool interrupted = _options.discover && !discover(switches);
+    // With discovery every shard discovers from the whole inventory, so a
+    // switch found from a seed of another shard still reaches its own.
+    if (_options.discover && !_options.shard.whole()) keepShard(switches);
 
     std::vector<SwitchRun> runs;
     for (const FleetSwitch& target : switches) {
@@ -280,5 +291,8 @@ int runFleet(const FleetOptions& options) {
     InterruptGuard interrupts;
     ProgressDisplay progress(stdout, liveTerminal(), terminalWidth());
     FleetRun fleet(options, progress);
+    // Without discovery the shard is known from the inventory alone: the
+    // other shards' switches are not even probed.
+    if (!options.discover && !options.shard.whole()) fleet.keepShard(switches);
     return fleet.run(std::move(switches));
 }

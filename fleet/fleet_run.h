@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "fleet/shard.h"
+
 // Collection waits on the switches' answers, not on this machine's cores:
 // the default number of workers is fixed, not taken from the core count. A
 // worker takes about 9 MB and 0.07 ms of CPU per request (bench/fleet_bench.sh),
@@ -19,6 +21,7 @@ struct FleetOptions {
     int jobs = kFleetDefaultJobs;
     bool discover = false;        // also collect what each listed switch's discovery finds
     int retry = 0;                // rounds of retrying the failed switches at the end
+    FleetShard shard;             // the part of the inventory to collect (--shard K/N)
     std::string modulePath;       // --module for the workers; empty: their default
     std::string executable;       // the worker program; empty: this executable
 };

@@ -13,6 +13,7 @@ packages=(
   libpugixml-dev chromium
   clang libclang-rt-14-dev libxml2-dev
   g++-mingw-w64-i686 googletest wine wine32:i386
+  parallel rsync help2man lintian systemd man-db dpkg-dev fakeroot
   "$@"
 )
 

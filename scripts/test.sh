@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test of Pelmora: installs the packages that are missing, builds
 # a plain configuration in build/ and an AddressSanitizer + UBSan one in
-# build-asan/, and runs ctest in both. Then the Windows build in build-win32/
-# (Pelmora.dll with mingw-w64, its tests under Wine) and the byte-for-byte
-# comparison of its results with the Linux ones. Fails when any build or test
-# fails; every configuration is run either way, so one report shows
-# everything.
+# build-asan/, and runs ctest in both; after the plain build, the Debian
+# package's checks (scripts/package_test.sh). Then the Windows build in
+# build-win32/ (Pelmora.dll with mingw-w64, its tests under Wine) and the
+# byte-for-byte comparison of its results with the Linux ones. Fails when any
+# build or test fails; every configuration is run either way, so one report
+# shows everything.
 #
 #   bash scripts/test.sh
 #   PELMORA_BUILD_DIR=DIR PELMORA_ASAN_BUILD_DIR=DIR PELMORA_WINDOWS_BUILD_DIR=DIR bash scripts/test.sh
@@ -43,6 +44,13 @@ run_configuration() {  # NAME BUILD-DIR [CMAKE-ARGUMENTS...]
 }
 
 run_configuration plain "${PELMORA_BUILD_DIR:-build}"
+# The Debian package of the plain build: lintian, the units, and (as root)
+# installed, used and purged.
+echo "=== package"
+if ! bash scripts/package_test.sh "${PELMORA_BUILD_DIR:-build}"; then
+  echo "=== package: FAILED"
+  status=1
+fi
 run_configuration asan "${PELMORA_ASAN_BUILD_DIR:-build-asan}" -DPELMORA_SANITIZE=ON
 
 windows_dir=${PELMORA_WINDOWS_BUILD_DIR:-build-win32}

@@ -16,6 +16,7 @@ struct FleetArguments {
     FleetOptions options;
     std::string jobs;
     std::string retry;
+    std::string shard;
 };
 
 }  // namespace
@@ -41,6 +42,9 @@ void registerFleetCommand(CommandLine& commandLine) {
         "                    switch finds, each once, with the community of the switch\n"
         "                    that found it\n"
         "  --retry K         retry the failed switches up to K more times at the end (0-10)\n"
+        "  --shard K/N       collect only shard K of N: the switches whose address hashes\n"
+        "                    to K, the same on every machine, whatever the order of the\n"
+        "                    lines; with --discover, a switch found falls in its own shard\n"
         "On a terminal a live status shows the switches done, failed and running and an\n"
         "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
         "table follows (also DIR/fleet-summary.tsv). Ctrl-C stops the workers, keeps the\n"
@@ -62,6 +66,7 @@ void registerFleetCommand(CommandLine& commandLine) {
         arguments->options.inventoryPath = arguments->inventories.front();
         if (!arguments->jobs.empty()) arguments->options.jobs = std::stoi(arguments->jobs);
         if (!arguments->retry.empty()) arguments->options.retry = std::stoi(arguments->retry);
+        if (!arguments->shard.empty() && !parseShard(arguments->shard, arguments->options.shard, error)) return false;
         arguments->options.modulePath = commandLine.globals().modulePath;
         return true;
     };
@@ -74,4 +79,5 @@ void registerFleetCommand(CommandLine& commandLine) {
     sub.add_option("--retry", arguments->retry)
         ->check(wholeNumber(0, kFleetMaxRetry, "--retry needs a number of rounds from 0 to 10"));
     sub.add_flag("--discover", arguments->options.discover);
+    sub.add_option("--shard", arguments->shard);
 }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "fleet/fleet_harness.h"
+#include "fleet/shard.h"
 #include "support/snmpsim.h"
 #include "support/udp_relay.h"
 
@@ -221,6 +222,43 @@ TEST_F(FleetCommandTest, DiscoverCollectsWhatTheListedSwitchesFindEachOnce) {
         // A switch not listed names the one that found it.
         EXPECT_NE(lineWith(result.out, switches.endpoint(memberC) + " (via " + switches.endpoint(seed) + ")"), "");
     }
+}
+
+// --discover with --shard K/N: every shard discovers from the whole
+// inventory and keeps the switches of its own shard, so over the three
+// shards each switch of the fabric (one listed, two found) is collected
+// exactly once, in the shard its key hashes to, and a shard left with no
+// switch ends well with an empty summary.
+TEST_F(FleetCommandTest, ShardsWithDiscoveryCollectEverySwitchOnce) {
+    SimulatedSwitches switches(2);
+    const size_t seed = switches.add(0, "fabric", {});
+    const size_t memberB = switches.add(1, "fabric", {});
+    const size_t memberC = switches.add(1, "fabric", {});
+    switches.serve(0, "fabric", smallSwitchRecording("seed", 1, {switches.endpoint(memberB), switches.endpoint(memberC)}));
+    switches.serve(1, "fabric", smallSwitchRecording("member", 2, {switches.endpoint(seed)}));
+    ASSERT_TRUE(switches.start());
+    const std::string inventory = writeTextFile(path("seed.inventory"), switches.inventory({seed}));
+
+    std::map<std::string, int> collectedIn;  // address -> shard
+    size_t files = 0;
+    for (int shard = 1; shard <= 3; ++shard) {
+        const std::string out = path("shard-" + std::to_string(shard));
+        const ProcessResult result = runProcess(
+            fleetCommand(inventory, out, {"--discover", "--shard", std::to_string(shard) + "/3"}), {}, 120);
+        SCOPED_TRACE("shard " + std::to_string(shard) + "\n" + result.out + result.err);
+        EXPECT_EQ(result.exitStatus, 0);
+        files += filesEndingWith(out, ".xml").size();
+        const std::string tsv = readTextFile(out + "/fleet-summary.tsv");
+        ASSERT_EQ(tsv.rfind("switch\t", 0), 0u);
+        for (size_t at = tsv.find('\n') + 1; at < tsv.size(); at = tsv.find('\n', at) + 1) {
+            const std::string address = tsv.substr(at, tsv.find('\t', at) - at);
+            EXPECT_TRUE(collectedIn.emplace(address, shard).second) << address << " collected twice";
+            EXPECT_EQ(shardOfAddress(address, 3), shard) << address;
+        }
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(collectedIn.size(), 3u);
+    for (size_t member : {seed, memberB, memberC}) EXPECT_EQ(collectedIn.count(switches.endpoint(member)), 1u);
 }
 
 // A worker that dies mid-collection (killed, or crashing): its switch is
@@ -533,6 +571,9 @@ TEST_F(FleetCommandTest, UsageErrorsEndWithStatusTwo) {
         {"three fields", {"INVENTORY", "-o", "OUT"}, "127.0.0.1:1 public extra\n", "inventory line 1"},
         {"no switch", {"INVENTORY", "-o", "OUT"}, "# nothing yet\n\n", "lists no switch"},
         {"output is a file", {"INVENTORY", "-o", "A-FILE"}, "127.0.0.1:1 public\n", "not a folder"},
+        {"shard zero", {"INVENTORY", "-o", "OUT", "--shard", "0/3"}, "127.0.0.1:1 public\n", "--shard needs K/N"},
+        {"shard beyond the count", {"INVENTORY", "-o", "OUT", "--shard", "4/3"}, "127.0.0.1:1 public\n", "K/N"},
+        {"shard without a count", {"INVENTORY", "-o", "OUT", "--shard", "2"}, "127.0.0.1:1 public\n", "K/N"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
