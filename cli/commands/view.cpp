@@ -6,6 +6,7 @@
 
 #include "cli/commands/command_table.h"
 #include "cli/options.h"
+#include "san/san_commands.h"
 #include "viewer/commands.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 struct ViewCommandOptions {
     std::vector<std::string> files;
     ViewOptions view;
+    bool san = false;  // a folder or several files: the SAN's index page
 };
 
 }  // namespace
@@ -24,7 +26,7 @@ void registerViewCommand(CommandLine& commandLine) {
     command.listEntry =
         "  view FILE [-o PAGE] [--json]      write a readable page (or JSON) of a collection\n"
         "                                    file and print its path\n";
-    command.synopsis = "view FILE.xml [-o PAGE.html] [--json]";
+    command.synopsis = "view FILE.xml [-o PAGE.html] [--json] | view DIR|FILE... [-o INDEX.html]";
     command.help =
         "Writes one self-contained page of the collection file FILE (no network needed to\n"
         "open it): switch summary, interfaces, VSANs, active zone sets and the zone\n"
@@ -34,17 +36,30 @@ void registerViewCommand(CommandLine& commandLine) {
         "  -o, --output PAGE  the page (default: FILE with .html); with --json the JSON file\n"
         "                     (default: standard output)\n"
         "  --json             write the model as JSON instead, for scripts and jq\n"
+        "A fleet run folder (or several files and folders) gives the SAN's index page instead\n"
+        "(default DIR/index.html): every switch with a link to its own page (written beside\n"
+        "the index), the fabrics per VSAN with their inter-switch links drawn, every logged-in\n"
+        "port with its switch, interface, zones and zoned peers, hosts reaching one fabric\n"
+        "only, and the findings of `pelmora audit`; each switch page shows its findings.\n"
         "A file that is not a collection file, or is truncated: a message, exit status 2.\n";
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
-        if (options->files.size() != 1) {
-            error = "view needs exactly one collection file";
+        if (options->files.empty()) {
+            error = "view needs a collection file, or fleet run folders and files";
+            return false;
+        }
+        options->san = options->files.size() > 1 || isFolder(options->files.front());
+        if (options->san && options->view.json) {
+            error = "--json takes one collection file; for a SAN use `pelmora audit --json`";
             return false;
         }
         options->view.input = options->files.front();
         return true;
     };
-    command.run = [options](const Module&) { return runView(options->view, stdout, stderr); };
+    command.run = [options](const Module&) {
+        if (options->san) return runSanView({options->files, options->view.output}, stdout, stderr);
+        return runView(options->view, stdout, stderr);
+    };
     CLI::App& sub = commandLine.addCommand(std::move(command));
     sub.add_option("file", options->files);
     sub.add_option("-o,--output", options->view.output)->check(nonEmptyValue("-o"));
