@@ -16,9 +16,13 @@
 
 namespace {
 
-const std::vector<const char*> kDefinedZoning = {"MDS_ZONE_SET", "MDS_ZONE", "MDS_ZONE_ALIAS", "MDS_ZONE_MEMBER"};
-const std::vector<const char*> kActiveZoning = {"MDS_ENFORCED_ZONE_SET", "MDS_ZONE_ENFORCED", "MDS_ZONE_ENFORCED_ALIAS",
-                                                "MDS_ZONE_ENFORCED_MEMBER"};
+// The blocks each check reads. Alias names are needed only where a check
+// is about aliases: members through aliases come from the member tables.
+const std::vector<const char*> kZones = {"MDS_ZONE", "MDS_ZONE_MEMBER"};
+const std::vector<const char*> kZoneSets = {"MDS_ZONE_SET", "MDS_ZONE"};
+const std::vector<const char*> kAliases = {"MDS_ZONE_ALIAS", "MDS_ZONE"};
+const std::vector<const char*> kAliasMembers = {"MDS_ZONE_ALIAS", "MDS_ZONE_MEMBER"};
+const std::vector<const char*> kActiveZoning = {"MDS_ENFORCED_ZONE_SET", "MDS_ZONE_ENFORCED", "MDS_ZONE_ENFORCED_MEMBER"};
 const std::vector<const char*> kNameServer = {"MDS_FC_NAME_SERVER"};
 const std::vector<const char*> kDefaultZone = {"MDS_ZONE_DEFAULT"};
 
@@ -338,22 +342,22 @@ void checkSingleFabricHost(const CheckInput& in, const Emit& emit) {
 
 const std::vector<Check>& checkTable() {
     static const std::vector<Check> checks = {
-        {"empty-zone", Severity::Warning, Scope::Switch, kDefinedZoning, checkEmptyZone},
-        {"single-member-zone", Severity::Warning, Scope::Switch, kDefinedZoning, checkSingleMemberZone},
-        {"zone-not-in-zone-set", Severity::Info, Scope::Switch, kDefinedZoning, checkZoneNotInZoneSet},
-        {"duplicate-zone", Severity::Warning, Scope::Switch, kDefinedZoning, checkDuplicateZone},
+        {"empty-zone", Severity::Warning, Scope::Switch, kZones, checkEmptyZone},
+        {"single-member-zone", Severity::Warning, Scope::Switch, kZones, checkSingleMemberZone},
+        {"zone-not-in-zone-set", Severity::Info, Scope::Switch, kZoneSets, checkZoneNotInZoneSet},
+        {"duplicate-zone", Severity::Warning, Scope::Switch, kZones, checkDuplicateZone},
         {"member-not-logged-in", Severity::Warning, Scope::SwitchInFabric, plus(kActiveZoning, kNameServer), checkMemberNotLoggedIn},
         {"device-not-zoned", Severity::Warning, Scope::Switch, plus(kActiveZoning, kNameServer), checkDeviceNotZoned},
         {"multi-initiator-zone", Severity::Warning, Scope::SwitchInFabric, plus(kActiveZoning, kNameServer), checkMultiInitiatorZone},
-        {"node-wwn-member", Severity::Warning, Scope::SwitchInFabric, plus(kDefinedZoning, kNameServer), checkNodeWwnMember},
-        {"mixed-member-types", Severity::Info, Scope::Switch, kDefinedZoning, checkMixedMemberTypes},
-        {"zoning-not-activated", Severity::Warning, Scope::Switch, plus(kDefinedZoning, kActiveZoning), checkZoningNotActivated},
+        {"node-wwn-member", Severity::Warning, Scope::SwitchInFabric, plus(kZones, kNameServer), checkNodeWwnMember},
+        {"mixed-member-types", Severity::Info, Scope::Switch, kZones, checkMixedMemberTypes},
+        {"zoning-not-activated", Severity::Warning, Scope::Switch, plus(plus(kZones, kZoneSets), kActiveZoning), checkZoningNotActivated},
         {"active-zone-set-differs", Severity::Error, Scope::Fabric, kActiveZoning, checkActiveZoneSetDiffers},
         {"default-zone-permit", Severity::Warning, Scope::Switch, kDefaultZone, checkDefaultZonePermit},
         {"duplicate-wwn", Severity::Error, Scope::San, kNameServer, checkDuplicateWwn},
-        {"unused-alias", Severity::Info, Scope::Switch, kDefinedZoning, checkUnusedAlias},
-        {"empty-alias", Severity::Warning, Scope::Switch, kDefinedZoning, checkEmptyAlias},
-        {"undefined-alias", Severity::Warning, Scope::Switch, kDefinedZoning, checkUndefinedAlias},
+        {"unused-alias", Severity::Info, Scope::Switch, kAliases, checkUnusedAlias},
+        {"empty-alias", Severity::Warning, Scope::Switch, kAliasMembers, checkEmptyAlias},
+        {"undefined-alias", Severity::Warning, Scope::Switch, kAliases, checkUndefinedAlias},
         {"single-fabric-host", Severity::Error, Scope::San, kNameServer, checkSingleFabricHost},
     };
     return checks;

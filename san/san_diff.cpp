@@ -58,7 +58,7 @@ bool activeZoning(const SanModel& san, const SanFabric& fabric, std::string& set
                   std::map<std::string, std::set<std::string>>& zones) {
     for (size_t i : fabric.switches) {
         const SanSwitch& sw = san.switches[i];
-        if (!sw.hasBlocks({"MDS_ENFORCED_ZONE_SET", "MDS_ZONE_ENFORCED", "MDS_ZONE_ENFORCED_ALIAS", "MDS_ZONE_ENFORCED_MEMBER"}))
+        if (!sw.hasBlocks({"MDS_ENFORCED_ZONE_SET", "MDS_ZONE_ENFORCED", "MDS_ZONE_ENFORCED_MEMBER"}))
             continue;
         for (const ActiveZoneSetView& set : sw.model.activeZoneSets)
             if (set.vsan == fabric.vsan) {

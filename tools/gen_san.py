@@ -406,6 +406,8 @@ class San:
     def zoning_of(self, sw):
         fabric = sw.fabric
         z, hosts, arrays = self.base_zoning(fabric)
+        if "active-zone-set-differs" in self.faults and fabric == "A" and sw.number == 2:
+            z.zones.pop()  # this switch's zoning lacks the fabric's last zone, active copy and all
         if self.remove_member and fabric == "B":
             z.zones[0][3] = z.zones[0][3][:1]  # the first zone keeps its host, loses its array
         faults = self.faults if fabric == "A" else set()
@@ -432,18 +434,13 @@ class San:
             z.zones[0][3].append(99)
         if "unused-alias" in faults:
             z.alias("a_unused", [(1, host1.pwwn)])
-        if "single-fabric-host" in faults:
-            z.zone("z_host99_array01_A", members=[(1, self.lonely.pwwn), (1, array1.pwwn)])
         if "zoning-not-activated" in faults:
-            pending.append(z.zone("z_pending", members=[(1, host2.pwwn), (1, arrays[-1].pwwn)]))
+            pending.append(z.zone("z_pending", members=[(1, host1.pwwn)] + [(1, a.pwwn) for a in arrays]))
         in_set = [zone[0] for zone in z.zones if zone[0] not in pending]
         active = list(in_set)
-        if "active-zone-set-differs" in faults and sw.number == 2:
-            active = active[:-1]
-            in_set = list(active)
         z.zone_sets.append([1, "zs_" + FABRICS[fabric][1], in_set + pending])
         if "zone-not-in-zone-set" in faults:
-            orphan = z.zone("z_orphan", members=[(1, host2.pwwn), (1, array1.pwwn)])
+            orphan = z.zone("z_orphan", members=[(1, host2.pwwn)] + [(1, a.pwwn) for a in arrays])
             z.zone_sets[0][2] = [i for i in z.zone_sets[0][2] if i != orphan]
         z.active = ("zs_" + FABRICS[fabric][1], active)
         return z

@@ -46,8 +46,8 @@ def main():
     baseline_rows = {row(f) for f in baseline}
 
     faults = subprocess.run([sys.executable, os.path.join(args.source, "tools", "gen_san.py"), "--list-faults"],
-                            stdout=subprocess.PIPE, text=True, check=True).stdout.split()
-    faults = [word for word in faults if word[0].isalpha() and "-" in word and word not in ("warning", "info", "error")]
+                            stdout=subprocess.PIPE, text=True, check=True).stdout.splitlines()
+    faults = [line.split()[0] for line in faults if line.strip()]
     failures.check(len(faults) >= 17, f"the generator lists every fault: {faults}")
     for fault in faults:
         run, expected = support.make_run(args, work, fault, ["--fault", fault])

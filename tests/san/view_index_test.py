@@ -51,7 +51,7 @@ def main():
     failures.equal(code, 0, "chromium exit status")
     page = support.Page(dom)
     failures.equal(page.body.get("data-ready"), "1", "the script ran")
-    failures.equal(page.body.get("data-script-errors"), None, f"script errors {console}")
+    failures.equal(page.body.get("data-script-errors"), "0", f"script errors {console}")
 
     switches = page.rows("switches-table")
     names = sorted(r["cells"]["name"] for r in switches)
