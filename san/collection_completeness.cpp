@@ -4,6 +4,8 @@
 #include "san/collection_completeness.h"
 
 #include <fstream>
+
+#include "collect/block_catalogue.h"
 #include <sstream>
 
 namespace {
@@ -79,7 +81,16 @@ CollectionCompleteness collectionCompleteness(const CollectionFile& file) {
     // list does not, so without a record every block it names counts.
     if (!result.recordFound) {
         for (const std::string& block : file.failedBlocks) result.blocksMissing.insert(block);
-        result.complete = file.failedBlocks.empty();
+        // A table with exactly as many rows as the module's row limit for it
+        // was most likely cut there.
+        for (const TableBlockDef& block : mdsBlocks) {
+            const auto rows = file.blocks.find(block.name);
+            if (rows != file.blocks.end() && block.rowLimit > 0 && rows->second.size() == static_cast<size_t>(block.rowLimit)) {
+                result.blocksMissing.insert(block.name);
+                result.cutTables.insert(block.name);
+            }
+        }
+        result.complete = file.failedBlocks.empty() && result.cutTables.empty();
     }
     return result;
 }

@@ -1,7 +1,8 @@
 // Which blocks of a collection file were not read in full: those the
 // completeness record beside the file (X.record.json beside X.xml) gives as
 // "not-read" or "cut"; for a file with no record beside it, those its own
-// failed-blocks list names. The SAN checks skip what these blocks would feed.
+// failed-blocks list names and the tables that hold exactly as many rows as
+// the module's row limit for them (cut there, as far as the file tells). The SAN checks skip what these blocks would feed.
 #pragma once
 
 #include <set>
@@ -15,6 +16,7 @@ struct CollectionCompleteness {
     std::string reason;         // the record's "reason"
     std::string ended;          // the record's "ended" time stamp, when given
     std::set<std::string> blocksMissing;  // block element names not read or cut
+    std::set<std::string> cutTables;      // without a record: tables as long as their row limit
 };
 
 CollectionCompleteness collectionCompleteness(const CollectionFile& file);

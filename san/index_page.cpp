@@ -107,15 +107,25 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
     for (size_t i = 0; i < san.switches.size(); ++i) {
         const SanSwitch& sw = san.switches[i];
         const SwitchSummary& s = sw.model.summary;
+        // A record tells a table not read from an empty one; a failed-blocks
+        // list alone does not, so those blocks are named as yielding nothing.
+        const CollectionCompleteness& c = sw.completeness;
         std::string completeness = "complete";
-        if (!sw.completeness.complete)
-            completeness = "incomplete: " + (!sw.completeness.reason.empty()
-                                                 ? sw.completeness.reason
-                                                 : std::to_string(sw.completeness.blocksMissing.size()) + " blocks not read");
+        bool bad = false;
+        if (c.recordFound && !c.complete) {
+            completeness = "incomplete: " + (c.reason.empty() ? std::to_string(c.blocksMissing.size()) + " blocks not read" : c.reason);
+            bad = true;
+        } else if (!c.recordFound && !c.cutTables.empty()) {
+            completeness = "tables at their row limit: " + joined(std::vector<std::string>(c.cutTables.begin(), c.cutTables.end()), ", ");
+            bad = true;
+        } else if (!c.recordFound && !c.blocksMissing.empty()) {
+            completeness = "blocks that yielded nothing: " +
+                           joined(std::vector<std::string>(c.blocksMissing.begin(), c.blocksMissing.end()), ", ");
+        }
         switches.rows.push_back({s.wwn,
                                  {sw.label(), s.address, s.wwn, s.kind, s.model, s.firmware, sw.collected, completeness,
                                   std::to_string(findingsOfSwitch(findings, sw).size()), pageOf[i]},
-                                 sw.completeness.complete ? "" : "bad"});
+                                 bad ? "bad" : ""});
     }
     std::string switchSection = htmlSection("switches", "Switches", switches);
     // The page column becomes a link to the switch's own page.
@@ -128,7 +138,7 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
     }
     body += switchSection;
 
-    body += "<section id=\"fabrics\"><h2>Fabrics <span class=\"count\">(" + std::to_string(san.fabrics.size()) + ")</span></h2>\n";
+    body += "<section id=\"fabrics\"><h2>Fabrics <span class=\"count\">" + std::to_string(san.fabrics.size()) + "</span></h2>\n";
     for (size_t f = 0; f < san.fabrics.size(); ++f) {
         const SanFabric& fabric = san.fabrics[f];
         body += "<div class=\"fabric\" data-fabric=\"" + attribute(fabric.name) + "\" data-vsan=\"" + attribute(fabric.vsan) +

@@ -1,5 +1,7 @@
 // `pelmora view FILE.xml [-o PAGE.html] [--json]`: a readable page (or the
 // JSON model) of a collection file. Reads the file only: no module, no SNMP.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -44,11 +46,17 @@ void registerViewCommand(CommandLine& commandLine) {
         "A file that is not a collection file, or is truncated: a message, exit status 2.\n";
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
+        const char* usage = "view needs exactly one collection file, or fleet run folders and collection files for a SAN";
         if (options->files.empty()) {
-            error = "view needs a collection file, or fleet run folders and files";
+            error = usage;
             return false;
         }
         options->san = options->files.size() > 1 || isFolder(options->files.front());
+        for (const std::string& path : options->files)
+            if (options->san && access(path.c_str(), F_OK) != 0) {
+                error = std::string(usage) + ": " + path + " does not exist";
+                return false;
+            }
         if (options->san && options->view.json) {
             error = "--json takes one collection file; for a SAN use `pelmora audit --json`";
             return false;
