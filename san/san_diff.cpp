@@ -137,8 +137,7 @@ void diffZoning(const SanModel& before, const SanModel& after, SanDiff& diff) {
         if (!old) continue;
         std::string oldName, newName;
         std::map<std::string, std::set<std::string>> oldZones, newZones;
-        if (!activeZoning(before, *old, oldName, oldZones)) continue;
-        if (!activeZoning(after, fabric, newName, newZones)) {
+        if (!activeZoning(before, *old, oldName, oldZones) || !activeZoning(after, fabric, newName, newZones)) {
             diff.notes.push_back(fabric.name + ": the active zoning was not read in full; zoning not compared");
             continue;
         }

@@ -228,7 +228,30 @@ void buildFabrics(SanModel& san) {
                   return std::make_pair(std::atoi(a.vsan.c_str()), a.name) < std::make_pair(std::atoi(b.vsan.c_str()), b.name);
               });
 
+    // Switches in natural name order ("a2" before "a10"), so a drawn chain
+    // of switches goes round the circle in order.
+    auto naturalLess = [](const std::string& a, const std::string& b) {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+                size_t ei = i, ej = j;
+                while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+                while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+                const std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+                if (na.size() != nb.size()) return na.size() < nb.size();
+                if (na != nb) return na < nb;
+                i = ei, j = ej;
+            } else {
+                if (a[i] != b[j]) return a[i] < b[j];
+                ++i, ++j;
+            }
+        }
+        return a.size() - i < b.size() - j;
+    };
     for (SanFabric& fabric : san.fabrics) {
+        std::stable_sort(fabric.switches.begin(), fabric.switches.end(), [&](size_t x, size_t y) {
+            return naturalLess(san.switches[x].label(), san.switches[y].label());
+        });
         std::map<std::string, size_t> nodeOf;
         for (size_t i : fabric.switches) {
             const SwitchSummary& s = san.switches[i].model.summary;

@@ -29,7 +29,7 @@ void registerDiffCommand(CommandLine& commandLine) {
         "  diff OLD NEW [--html PAGE] [--all]\n"
         "                                    what changed between two collection files of\n"
         "                                    one switch (exit 0 same, 1 changed, 2 trouble)\n";
-    command.synopsis = "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never] | diff RUN1 RUN2 [--html PAGE.html]";
+    command.synopsis = "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]";
     command.help =
         "Prints what changed between two collections of one switch, grouped: zoning (zone\n"
         "sets activated, zones and members added or removed), interfaces (status, speed,\n"
@@ -40,10 +40,11 @@ void registerDiffCommand(CommandLine& commandLine) {
         "                       on every poll\n"
         "  --colour WHEN        auto (default: on a terminal, unless NO_COLOR is set),\n"
         "                       always or never\n"
-        "Two fleet run folders give the SAN's changes, switches matched by WWN: lost paths\n"
-        "(hosts with fewer ports or fabrics) first, switches added and gone, logins and\n"
-        "logouts, active zoning per fabric, interfaces that went down, CRC error counters\n"
-        "that grew (with the rate per hour), audit findings new and resolved.\n"
+        "diff RUN1 RUN2 [--html PAGE]: two fleet run folders give the SAN's changes,\n"
+        "switches matched by WWN: lost paths (hosts with fewer ports or fabrics) first,\n"
+        "switches added and gone, logins and logouts, active zoning per fabric, interfaces\n"
+        "that went down, CRC error counters that grew (with the rate per hour), audit\n"
+        "findings new and resolved.\n"
         "Exit status: 0 no change, 1 changes, 2 trouble (a file that is not a collection\n"
         "file, a truncated file, a usage error).\n";
     command.needsModule = false;

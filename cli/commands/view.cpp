@@ -28,7 +28,7 @@ void registerViewCommand(CommandLine& commandLine) {
     command.listEntry =
         "  view FILE [-o PAGE] [--json]      write a readable page (or JSON) of a collection\n"
         "                                    file and print its path\n";
-    command.synopsis = "view FILE.xml [-o PAGE.html] [--json] | view DIR|FILE... [-o INDEX.html]";
+    command.synopsis = "view FILE.xml [-o PAGE.html] [--json]";
     command.help =
         "Writes one self-contained page of the collection file FILE (no network needed to\n"
         "open it): switch summary, interfaces, VSANs, active zone sets and the zone\n"
@@ -38,11 +38,12 @@ void registerViewCommand(CommandLine& commandLine) {
         "  -o, --output PAGE  the page (default: FILE with .html); with --json the JSON file\n"
         "                     (default: standard output)\n"
         "  --json             write the model as JSON instead, for scripts and jq\n"
-        "A fleet run folder (or several files and folders) gives the SAN's index page instead\n"
-        "(default DIR/index.html): every switch with a link to its own page (written beside\n"
-        "the index), the fabrics per VSAN with their inter-switch links drawn, every logged-in\n"
-        "port with its switch, interface, zones and zoned peers, hosts reaching one fabric\n"
-        "only, and the findings of `pelmora audit`; each switch page shows its findings.\n"
+        "view DIR|FILE... [-o INDEX.html]: a fleet run folder (or several files and folders)\n"
+        "gives the SAN's index page instead (default DIR/index.html): every switch with a\n"
+        "link to its own page (written beside the index), the fabrics per VSAN with their\n"
+        "inter-switch links drawn, every logged-in port with its switch, interface, zones\n"
+        "and zoned peers, hosts reaching one fabric only, and the findings of\n"
+        "`pelmora audit`; each switch page shows its findings.\n"
         "A file that is not a collection file, or is truncated: a message, exit status 2.\n";
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
