@@ -427,6 +427,16 @@ std::vector<Finding> auditSan(const SanModel& san) {
                 if (!missingOn(i, check)) check.run(CheckInput{san, fabric, i}, emit);
         }
     }
+    // A switch in no fabric (its fabric tables, name server and zoning all
+    // unread) is audited by no check of a fabric: say which it skipped.
+    for (size_t i = 0; i < san.switches.size(); ++i) {
+        bool inFabric = false;
+        for (const SanFabric& fabric : san.fabrics)
+            inFabric = inFabric || std::find(fabric.switches.begin(), fabric.switches.end(), i) != fabric.switches.end();
+        if (inFabric) continue;
+        for (const Check& check : checkTable())
+            if (check.scope != Scope::San) missingOn(i, check);
+    }
     for (const auto& [i, what] : skipped) {
         std::string blocks, checks;
         for (const std::string& block : what.first) blocks += (blocks.empty() ? "" : ", ") + block;

@@ -23,12 +23,18 @@ const SanSwitch* switchByWwn(const SanModel& san, const std::string& wwn) {
     return nullptr;
 }
 
-// Fabrics whose name servers were all read in full.
-std::set<std::string> fabricsWithWholeLogins(const SanModel& san) {
+// Fabrics of `before` whose logins can be compared with `after`: every
+// switch of the fabric that `after` still holds read its name server in
+// full there (a switch that stopped answering may even drop out of its
+// fabric in `after`, its fabric tables unread).
+std::set<std::string> fabricsWithWholeLogins(const SanModel& before, const SanModel& after) {
     std::set<std::string> whole;
-    for (const SanFabric& fabric : san.fabrics) {
+    for (const SanFabric& fabric : before.fabrics) {
         bool ok = true;
-        for (size_t i : fabric.switches) ok = ok && san.switches[i].hasBlocks({"MDS_FC_NAME_SERVER"});
+        for (size_t i : fabric.switches) {
+            const SanSwitch* now = switchByWwn(after, before.switches[i].model.summary.wwn);
+            ok = ok && (!now || now->hasBlocks({"MDS_FC_NAME_SERVER"}));
+        }
         if (ok) whole.insert(fabric.key);
     }
     return whole;
@@ -82,7 +88,7 @@ void diffLostPaths(const SanModel& before, const SanModel& after, const std::set
                     if (wwn == oldWwn) now = &host;
         // Only fabrics whose logins were read in full may show a loss.
         bool judged = true;
-        for (const SanFabric& fabric : after.fabrics)
+        for (const SanFabric& fabric : before.fabrics)
             if (old.fabrics.count(fabric.name) && !wholeAfter.count(fabric.key)) judged = false;
         if (!judged) continue;
         const size_t portsBefore = old.portWwns.size(), fabricsBefore = old.fabrics.size();
@@ -118,18 +124,21 @@ void diffDevices(const SanModel& before, const SanModel& after, const std::set<s
     for (const auto& [key, device] : now)
         if (!old.count(key)) diff.changes.push_back({"devices", device->fabric, device->portWwn, "logged in: " + deviceText(*device)});
     for (const auto& [key, device] : old) {
-        if (now.count(key)) continue;
-        bool fabricInAfter = false;
-        for (const SanFabric& fabric : after.fabrics) fabricInAfter = fabricInAfter || fabric.key == key.first;
-        if (fabricInAfter && !wholeAfter.count(key.first)) continue;  // noted once below
+        if (now.count(key) || !wholeAfter.count(key.first)) continue;  // not judged: noted once below
         diff.changes.push_back({"devices", device->fabric, device->portWwn, "logged out: " + deviceText(*device)});
     }
-    for (const SanFabric& fabric : after.fabrics)
+    for (const SanFabric& fabric : before.fabrics)
         if (!wholeAfter.count(fabric.key))
             diff.notes.push_back(fabric.name + ": a name server was not read in full; logouts and lost paths not judged");
 }
 
 void diffZoning(const SanModel& before, const SanModel& after, SanDiff& diff) {
+    for (const SanFabric& old : before.fabrics) {
+        bool inAfter = false;
+        for (const SanFabric& fabric : after.fabrics) inAfter = inAfter || fabric.key == old.key;
+        if (!inAfter)
+            diff.notes.push_back(old.name + ": no switch of the fabric in the second run holds its tables; zoning not compared");
+    }
     for (const SanFabric& fabric : after.fabrics) {
         const SanFabric* old = nullptr;
         for (const SanFabric& candidate : before.fabrics)
@@ -217,7 +226,7 @@ void diffFindings(const std::vector<Finding>& before, const std::vector<Finding>
 SanDiff diffSans(const SanModel& before, const std::vector<Finding>& beforeFindings, const SanModel& after,
                  const std::vector<Finding>& afterFindings) {
     SanDiff diff;
-    const std::set<std::string> wholeAfter = fabricsWithWholeLogins(after);
+    const std::set<std::string> wholeAfter = fabricsWithWholeLogins(before, after);
     diffLostPaths(before, after, wholeAfter, diff);
     diffSwitches(before, after, diff);
     diffDevices(before, after, wholeAfter, diff);

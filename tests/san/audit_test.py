@@ -5,8 +5,9 @@
   gives exactly the findings the generator lists for it (check, severity,
   switch, VSAN, object) beyond the clean SAN's, exit status 1 for the error
   checks and 0 for the others;
-- a switch whose name server was not delivered, alone in its fabric, gives
-  data-incomplete and none of the findings its missing logins would fake;
+- a switch whose name server was not delivered, or that stops answering
+  during the collection, alone in its fabric, gives data-incomplete and none
+  of the findings its missing logins would fake;
 - --accept takes a listed finding out of the count and the exit status;
 - the text report is grouped by severity; bad paths exit 2;
 - the real recording nexus-5020-a: its active zone member that is not
@@ -63,17 +64,20 @@ def main():
                 failures.check(f["switchWwn"].count(":") == 7 and f["message"], f"{fault}: switch WWN and message: {f}")
         failures.equal(status, 1 if fault in ERROR_CHECKS else 0, f"{fault}: exit status")
 
-    # One switch per fabric; a1 delivers no name server.
-    cut, _ = support.make_run(args, work, "cut", ["--switches", "1"], drop={"a1": support.NAME_SERVER_OID})
-    status, findings = support.audit_json(args, cut)
-    checks = {f["check"] for f in findings if f["switch"] == "a1"}
-    failures.check("data-incomplete" in checks, f"cut name server: data-incomplete on a1, got {sorted(checks)}")
-    for false_check in ("member-not-logged-in", "device-not-zoned", "single-fabric-host", "multi-initiator-zone"):
-        failures.check(not any(f["check"] == false_check for f in findings), f"cut name server: no {false_check}")
-    incomplete = [f for f in findings if f["check"] == "data-incomplete"]
-    failures.check(incomplete and "MDS_FC_NAME_SERVER" in incomplete[0]["object"] and
-                   "member-not-logged-in" in incomplete[0]["message"], f"data-incomplete names block and checks: {incomplete}")
-    failures.equal(status, 0, "cut name server: exit status")
+    # One switch per fabric; a1 delivers no name server, or stops answering
+    # at its 50th request (the module keeps the file with the blocks it could
+    # not read as failed blocks).
+    for case, options in (("cut", {"drop": {"a1": support.NAME_SERVER_OID}}), ("stopped", {"stop": {"a1": 50}})):
+        cut, _ = support.make_run(args, work, case, ["--switches", "1"], **options)
+        status, findings = support.audit_json(args, cut)
+        checks = {f["check"] for f in findings if f["switch"] == "a1"}
+        failures.check("data-incomplete" in checks, f"{case}: data-incomplete on a1, got {sorted(checks)}")
+        for false_check in ("member-not-logged-in", "device-not-zoned", "single-fabric-host", "multi-initiator-zone"):
+            failures.check(not any(f["check"] == false_check for f in findings), f"{case}: no {false_check}")
+        incomplete = [f for f in findings if f["check"] == "data-incomplete"]
+        failures.check(incomplete and "MDS_FC_NAME_SERVER" in incomplete[0]["object"] and
+                       "member-not-logged-in" in incomplete[0]["message"], f"{case}: data-incomplete names block and checks: {incomplete}")
+        failures.equal(status, 0, f"{case}: exit status")
 
     # --accept: the error finding of a run with two faults stops counting.
     both, _ = support.make_run(args, work, "accept", ["--fault", "duplicate-wwn", "--fault", "empty-zone"])

@@ -5,8 +5,9 @@
   the lost path first, the rate 500.0 per hour; --html writes the page;
   exit status 1;
 - a run against itself: no change, exit status 0;
-- a run whose only fabric-A switch delivered no name server: no logouts,
-  no lost paths, a note instead.
+- a run whose only fabric-A switch delivered no name server, or stopped
+  answering during the collection: no logouts, no lost paths, no zoning
+  removals, a note instead.
 
   diff_test.py --pelmora BIN --collect BIN --source DIR --shared DIR
 """
@@ -53,9 +54,12 @@ def main():
 
     whole, _ = support.make_run(args, work, "whole1", ["--switches", "1"])
     cut, _ = support.make_run(args, work, "cut1", ["--switches", "1"], drop={"a1": support.NAME_SERVER_OID})
-    status, out, err = support.pelmora(args, "diff", whole, cut)
-    failures.check("logged out" not in out and "Lost paths" not in out, f"incomplete run: no false removals: {out}")
-    failures.check("note: VSAN 10" in out and "not read in full" in out, f"incomplete run: a note: {out}")
+    stopped, _ = support.make_run(args, work, "stopped1", ["--switches", "1"], stop={"a1": 50})
+    for run in (cut, stopped):
+        status, out, err = support.pelmora(args, "diff", whole, run)
+        failures.check("logged out" not in out and "Lost paths" not in out and "removed" not in out,
+                       f"incomplete run: no false removals: {out}")
+        failures.check("note: " in out and "not read in full" in out, f"incomplete run: a note: {out}")
 
     status, out, err = support.pelmora(args, "diff", before, os.path.join(before, os.listdir(before)[0]))
     failures.equal(status, 2, f"a folder against a file: {err}")

@@ -16,11 +16,12 @@ from viewer_support import Failures, Page, arguments, render  # noqa: E402,F401
 NAME_SERVER_OID = "1.3.6.1.4.1.9.9.293.1.1.4.1."
 
 
-def make_run(args, work, name, gen_options=(), drop=None):
+def make_run(args, work, name, gen_options=(), drop=None, stop=None):
     """Generates the SAN with gen_options into work/name.rec and collects
     every switch into the run folder work/name; `drop` maps a switch name to
     an OID prefix whose records its recording loses (a table the switch does
-    not deliver). Returns (run folder, expected findings rows)."""
+    not deliver); `stop` maps a switch name to the request at which it
+    stops answering. Returns (run folder, expected findings rows)."""
     recordings = os.path.join(work, name + ".rec")
     run_dir = os.path.join(work, name)
     os.makedirs(run_dir, exist_ok=True)
@@ -36,7 +37,8 @@ def make_run(args, work, name, gen_options=(), drop=None):
                 lines = [line for line in f if not line.startswith(drop[switch])]
             with open(path, "w", encoding="latin-1") as f:
                 f.writelines(lines)
-        run = subprocess.run([args.collect, path, run_dir], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+        stop_at = [str(stop[switch])] if stop and switch in stop else []
+        run = subprocess.run([args.collect, path, run_dir] + stop_at, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                              check=False)
         if run.returncode != 0 or not re.search(r"^Collection file: ", run.stderr, re.M):
             raise SystemExit(f"collecting {path} failed: {run.stderr}")
