@@ -496,9 +496,12 @@ def main():
         ap.error("need 1-32 switches per fabric, at least 2 hosts and 1 array")
     san = San(args.switches, args.hosts, args.arrays, args.zones_per_host, args.fault, set(args.drop_host), args.remove_member)
     switches = san.switch_list()
-    for spec in args.crc:
-        name, port, count = spec.split(":")
-        next(sw for sw in switches if sw.sys_name == name).crc[port] = int(count)
+    for entry in args.crc:
+        parts = entry.split(":")
+        target = [sw for sw in switches if sw.sys_name == parts[0]]
+        if len(parts) != 3 or not target or not parts[2].isdigit():
+            ap.error("--crc wants SWITCH:PORT:COUNT with a generated switch (a1, b2, ...), got %r" % entry)
+        target[0].crc[parts[1]] = int(parts[2])
     os.makedirs(args.output, exist_ok=True)
     for sw in switches:
         with switch_tables(sw):
