@@ -14,9 +14,10 @@ void registerTrapsCommand(CommandLine& commandLine);
 void registerViewCommand(CommandLine& commandLine);
 void registerDiffCommand(CommandLine& commandLine);
 void registerFleetCommand(CommandLine& commandLine);
+void registerAuditCommand(CommandLine& commandLine);
 
 // In the order of the "Commands:" list of `pelmora --help`.
 inline constexpr RegisterCommandFn kCommandTable[] = {
     registerInfoCommand, registerCollectCommand, registerDiscoverCommand, registerRequestCommand,
-    registerTrapsCommand, registerViewCommand, registerDiffCommand, registerFleetCommand,
+    registerTrapsCommand, registerViewCommand, registerDiffCommand, registerAuditCommand, registerFleetCommand,
 };

@@ -7,6 +7,7 @@
 
 #include "cli/commands/command_table.h"
 #include "cli/options.h"
+#include "san/san_commands.h"
 #include "viewer/commands.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct DiffCommandOptions {
     std::vector<std::string> files;
     std::string colour;
     DiffOptions diff;
+    bool san = false;  // two fleet run folders
 };
 
 }  // namespace
@@ -38,6 +40,11 @@ void registerDiffCommand(CommandLine& commandLine) {
         "                       on every poll\n"
         "  --colour WHEN        auto (default: on a terminal, unless NO_COLOR is set),\n"
         "                       always or never\n"
+        "diff RUN1 RUN2 [--html PAGE]: two fleet run folders give the SAN's changes,\n"
+        "switches matched by WWN: lost paths (hosts with fewer ports or fabrics) first,\n"
+        "switches added and gone, logins and logouts, active zoning per fabric, interfaces\n"
+        "that went down, CRC error counters that grew (with the rate per hour), audit\n"
+        "findings new and resolved.\n"
         "Exit status: 0 no change, 1 changes, 2 trouble (a file that is not a collection\n"
         "file, a truncated file, a usage error).\n";
     command.needsModule = false;
@@ -48,6 +55,15 @@ void registerDiffCommand(CommandLine& commandLine) {
         }
         options->diff.before = options->files[0];
         options->diff.after = options->files[1];
+        options->san = isFolder(options->files[0]) || isFolder(options->files[1]);
+        if (options->san && !(isFolder(options->files[0]) && isFolder(options->files[1]))) {
+            error = "diff compares two collection files or two fleet run folders, not one of each";
+            return false;
+        }
+        if (options->san && options->diff.all) {
+            error = "--all compares two collection files, not fleet run folders";
+            return false;
+        }
         if (options->colour.empty() || options->colour == "auto") {
             options->diff.colour = DiffOptions::Colour::Auto;
         } else if (options->colour == "always") {
@@ -60,7 +76,10 @@ void registerDiffCommand(CommandLine& commandLine) {
         }
         return true;
     };
-    command.run = [options](const Module&) { return runDiff(options->diff, stdout, stderr); };
+    command.run = [options](const Module&) {
+        if (options->san) return runSanDiff({options->diff.before, options->diff.after, options->diff.htmlPage}, stdout, stderr);
+        return runDiff(options->diff, stdout, stderr);
+    };
     CLI::App& sub = commandLine.addCommand(std::move(command));
     sub.add_option("files", options->files);
     sub.add_option("--html", options->diff.htmlPage)->check(nonEmptyValue("--html"));

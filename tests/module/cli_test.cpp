@@ -78,6 +78,7 @@ TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
         {"view", "view FILE.xml [-o PAGE.html] [--json]\n", "--json"},
         {"diff", "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]\n", "--all"},
         {"fleet", "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n", "-j, --jobs N"},
+        {"audit", "audit PATH... [--json] [--accept FILE]\n", "--accept FILE"},
     };
     for (const Case& c : cases) {
         for (const auto& args : std::vector<std::vector<std::string>>{{c.command, "--help"},
