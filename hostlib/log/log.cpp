@@ -9,6 +9,7 @@
 // written with one write on a file opened for appending, so lines of
 // concurrent writers do not interleave.
 #include "hostapi/log.h"
+#include "hostlib/log/log_tap.h"
 
 #include <fcntl.h>
 #include <sys/time.h>
@@ -19,11 +20,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 namespace {
 
 constexpr int kDefaultLevel = 2000;
+
+struct Tap {
+    int category = 0;
+    LogTapFunction function = nullptr;
+    void* context = nullptr;
+};
+std::mutex tapMutex;
+Tap tap;
+
+Tap currentTap() {
+    std::lock_guard<std::mutex> lock(tapMutex);
+    return tap;
+}
 
 int threshold() {
     const char* text = std::getenv("PELMORA_LOG_LEVEL");
@@ -58,8 +73,15 @@ bool writeAll(int fd, const std::string& line) {
 
 }  // namespace
 
+void setLogTap(int category, LogTapFunction function, void* context) {
+    std::lock_guard<std::mutex> lock(tapMutex);
+    tap = Tap{category, function, context};
+}
+
 void logMessage(int level, int category, const char* format, ...) {
-    if (level < threshold() || format == nullptr) return;
+    const Tap tapped = currentTap();
+    const bool toTap = tapped.function != nullptr && tapped.category == category;
+    if ((!toTap && level < threshold()) || format == nullptr) return;
 
     va_list arguments;
     va_start(arguments, format);
@@ -74,6 +96,10 @@ void logMessage(int level, int category, const char* format, ...) {
         text.resize(static_cast<size_t>(length));
     }
     va_end(arguments);
+    if (toTap) {
+        tapped.function(text.c_str(), tapped.context);
+        return;
+    }
 
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     std::string line = timeStamp() + " " + std::to_string(level) + " " + std::to_string(category) + " ";
