@@ -48,6 +48,7 @@ std::string CollectionRecordBuilder::failureReason(const RequestCounters& before
     if (after.unreachable > before.unreachable) return "nothing listening (port unreachable)";
     if (after.timeouts > before.timeouts) return "no answer";
     if (after.failures > before.failures) return "unusable answer";
+    if (after.backwards > before.backwards) return "answers that do not move forward";
     return std::string();
 }
 
@@ -123,7 +124,10 @@ std::string incompleteReason(const CollectionRecord& record) {
         if (cause.size() > suffix.size() && cause.compare(cause.size() - suffix.size(), suffix.size(), suffix) == 0)
             cause.resize(cause.size() - suffix.size());
         // Silence after blocks that were read: the switch stopped answering.
-        if (cause == "no answer" && first != &record.blocks.front()) cause = "switch stopped answering";
+        if (first != &record.blocks.front()) {
+            if (cause == "no answer") cause = "switch stopped answering";
+            if (cause.rfind("nothing listening", 0) == 0) cause = "switch stopped answering (port unreachable)";
+        }
         std::ostringstream text;
         text << cause << " after " << rowsBefore + first->rows << " rows: " << notRead.size()
              << (notRead.size() == 1 ? " block" : " blocks") << " not read";

@@ -16,6 +16,7 @@ struct RequestCounters {
     long failures = 0;     // unusable answers, sends that failed
     long unreachable = 0;  // the agent's host refused (port unreachable)
     long refused = 0;      // requests not sent: the session had stopped answering
+    long backwards = 0;    // GETNEXT answers refused because they did not move forward
 };
 
 class CollectionRecordBuilder {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "hostlib/files/collect_file_companion.h"
+#include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib/log/log_tap.h"
 #include "hostlib/snmp/snmp_problem.h"
 #include "hostlib/snmp/snmp_stats.h"
@@ -40,6 +41,7 @@ RequestCounters counters() {
     now.failures = static_cast<long>(stats.failures);
     now.unreachable = static_cast<long>(stats.unreachable);
     now.refused = static_cast<long>(stats.refused);
+    now.backwards = static_cast<long>(stats.backwards);
     return now;
 }
 
@@ -97,6 +99,7 @@ struct CollectionWatch::State {
     std::string address;
     Clock::time_point origin = Clock::now();
     RequestCounters first = counters();
+    uint64_t failedFiles = collectFileOutcomes().failed;
     CollectionRecordBuilder builder{PELMORA_VERSION, snmpVersion(), utcNow(), counters()};
     std::optional<CollectionRecord> kept;
 
@@ -189,6 +192,8 @@ std::string CollectionWatch::failureLine() const {
     const std::string problem = lastSnmpProblem();
     if (!problem.empty()) {
         cause = problem;
+    } else if (collectFileOutcomes().failed > _state->failedFiles) {
+        return "the collection file could not be written (the log says why); no file was written";
     } else if (now.responses > first.responses) {
         const int type = _state->builder.connUnitType();
         const std::string& description = _state->builder.deviceDescription();
