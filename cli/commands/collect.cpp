@@ -33,11 +33,11 @@ void registerCollectCommand(CommandLine& commandLine) {
     Command command;
     command.name = "collect";
     command.listEntry =
-        "  collect ADDRESS -c COMMUNITY [-o DIR] [--no-row-limits]\n"
+        "  collect ADDRESS -c COMMUNITY [-o DIR]\n"
         "                                    collect the configuration of one switch into\n"
         "                                    a collection file in DIR (default: the current\n"
         "                                    directory) and print the file's path\n";
-    command.synopsis = "collect ADDRESS -c COMMUNITY [-o DIR] [--no-row-limits]";
+    command.synopsis = "collect ADDRESS -c COMMUNITY [-o DIR]";
     command.help =
         "Collects the configuration of the switch at ADDRESS into one collection file and\n"
         "prints its path; a collection that fails leaves no file. Beside the file, X.record.json\n"
