@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "viewer/collection_record.h"
+#include "viewer/collection_record_builder.h"
 
 namespace {
 
@@ -117,6 +118,92 @@ TEST(CollectionRecordTest, LookupBesideAFileTellsAbsentReadAndUnusable) {
     EXPECT_EQ(readCollectionRecord(collection, record, error), RecordLookup::Unusable);
     EXPECT_NE(error.find("MDS_x.record.json"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The record builder turns the module's block lines and the SNMP counters
+// into outcomes: a walk that ended on a failed request is "not read" only
+// when requests really went unanswered; one that ended on an answer read
+// everything there was.
+TEST(CollectionRecordBuilderTest, OutcomesFollowTheLinesAndTheCounters) {
+    RequestCounters now;
+    CollectionRecordBuilder builder("1.0", "2c", "2026-12-13T04:41:32Z", now);
+    auto block = [&](const std::string& name, const std::string& end, int rows, long requests, long timeouts,
+                     long refused) {
+        builder.reportLine("block-start " + name, now, 1.0);
+        now.requests += requests;
+        now.responses += requests - timeouts - refused;
+        now.timeouts += timeouts;
+        now.refused += refused;
+        builder.reportLine("block-end " + name + " " + end + " " + std::to_string(rows), now, 1.5);
+    };
+    block("READ", "read", 5, 6, 0, 0);
+    block("EMPTY", "read", 0, 1, 0, 0);
+    block("END_OF_MIB", "failed", 0, 1, 0, 0);  // an error answer ends the walk: nothing missing
+    block("LIMIT_EXACT", "limit", 16, 17, 0, 0);
+    block("CUT", "cut", 1024, 1025, 0, 0);
+    block("SILENCE", "failed", 3, 6, 2, 0);
+    block("AFTER", "failed", 0, 1, 0, 1);
+    const CollectionRecord record = builder.finish("2026-12-13T04:41:40Z", now);
+
+    struct Expected {
+        const char* block;
+        BlockOutcome outcome;
+        long rows;
+        long requests;
+        const char* reason;
+    };
+    const Expected expected[] = {
+        {"READ", BlockOutcome::Read, 5, 6, ""},
+        {"EMPTY", BlockOutcome::Empty, 0, 1, ""},
+        {"END_OF_MIB", BlockOutcome::Empty, 0, 1, ""},
+        {"LIMIT_EXACT", BlockOutcome::Read, 16, 17, ""},
+        {"CUT", BlockOutcome::Cut, 1024, 1025, "cut at the row limit (1024 rows)"},
+        {"SILENCE", BlockOutcome::NotRead, 3, 6, "no answer after 3 rows"},
+        {"AFTER", BlockOutcome::NotRead, 0, 1, "switch stopped answering"},
+    };
+    ASSERT_EQ(record.blocks.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].block);
+        EXPECT_EQ(record.blocks[i].block, expected[i].block);
+        EXPECT_EQ(record.blocks[i].outcome, expected[i].outcome);
+        EXPECT_EQ(record.blocks[i].rows, expected[i].rows);
+        EXPECT_EQ(record.blocks[i].requests, expected[i].requests);
+        EXPECT_EQ(record.blocks[i].reason, expected[i].reason);
+        EXPECT_DOUBLE_EQ(record.blocks[i].seconds, 0.5);
+    }
+    EXPECT_FALSE(record.complete);
+    EXPECT_EQ(record.requests, 1057);
+    EXPECT_EQ(record.timeouts, 2);
+    // Blocks were read before the silence: the switch stopped answering,
+    // after the rows of every block before it and its own.
+    EXPECT_EQ(record.reason,
+              "switch stopped answering after 1048 rows: 2 blocks not read; 1 table cut at the row limit (CUT)");
+}
+
+TEST(CollectionRecordBuilderTest, EmptyTablesAloneAreComplete) {
+    RequestCounters now;
+    CollectionRecordBuilder builder("1.0", "2c", "start", now);
+    builder.reportLine("block-start A", now, 0);
+    builder.reportLine("block-end A read 0", now, 0);
+    const CollectionRecord record = builder.finish("end", now);
+    EXPECT_TRUE(record.complete);
+    EXPECT_TRUE(record.reason.empty());
+}
+
+TEST(CollectionRecordBuilderTest, RefusedDevicesAreDescribed) {
+    RequestCounters now;
+    CollectionRecordBuilder storage("1.0", "2c", "start", now);
+    storage.reportLine("device not-a-switch 11 DELL EMC ME4024", now, 0);
+    EXPECT_EQ(storage.connUnitType(), 11);
+    EXPECT_EQ(storage.deviceDescription(), "DELL EMC ME4024");
+    CollectionRecordBuilder other("1.0", "2c", "start", now);
+    other.reportLine("device unsupported Linux host 6.1", now, 0);
+    EXPECT_EQ(other.connUnitType(), 0);
+    EXPECT_EQ(other.deviceDescription(), "Linux host 6.1");
 }
 
 }  // namespace
