@@ -190,11 +190,13 @@ std::string CollectionWatch::failureLine() const {
     const SnmpStats stats = snmpStats();
     std::string cause;
     const std::string problem = lastSnmpProblem();
-    if (!problem.empty()) {
-        cause = problem;
-    } else if (collectFileOutcomes().failed > _state->failedFiles) {
+    // SNMPv3 rejections and refused credentials are said as the SNMP
+    // library words them, once.
+    if (!problem.empty()) return problem;
+    if (collectFileOutcomes().failed > _state->failedFiles) {
         return "the collection file could not be written (the log says why); no file was written";
-    } else if (now.responses > first.responses) {
+    }
+    if (now.responses > first.responses) {
         const int type = _state->builder.connUnitType();
         const std::string& description = _state->builder.deviceDescription();
         if (type != 0)

@@ -30,7 +30,8 @@ public:
     // After the request: the record of the kept file (null when none).
     const CollectionRecord* record() const;
     // Why a request that kept no file failed, in one line without the
-    // "pelmora: " prefix; ends with "no file was written".
+    // "pelmora: " prefix; ends with "no file was written", except for an
+    // SNMP problem (SNMPv3 rejection, refused credentials), said as it is.
     std::string failureLine() const;
 
     struct State;

@@ -7,6 +7,7 @@
 #include "cli/commands/command_table.h"
 #include "cli/commands/module_request.h"
 #include "cli/options.h"
+#include "hostlib/snmp/snmp_problem.h"
 #include "hostlib/snmp/snmp_stats.h"
 
 void registerDiscoverCommand(CommandLine& commandLine) {
@@ -29,6 +30,10 @@ void registerDiscoverCommand(CommandLine& commandLine) {
         const uint64_t responsesBefore = snmpStats().responses;
         CollectionWatch watch(address);
         if (callRequest(module.Discovery, target->parameters())) return kExitComplete;
+        if (!lastSnmpProblem().empty()) {
+            reportSnmpProblem();
+            return kExitFailed;
+        }
         if (snmpStats().responses == responsesBefore) {
             std::string line = watch.failureLine();
             const std::string tail = "; no file was written";
