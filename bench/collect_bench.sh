@@ -164,17 +164,20 @@ row() {
   printf '  %-16s %9s %8s %8s %8s %11s %8s %9s %7s %9s\n' "$@"
 }
 
-# collect LABEL AGENT COMMUNITY BULK: one `pelmora collect`, one table row.
+# collect LABEL AGENT COMMUNITY BULK [OPTION...]: one `pelmora collect`, one
+# table row. Exit status 4 (incomplete: tables cut at their row limit) keeps
+# the file too.
 collect() {
   local label=$1 target=$2 community=$3 bulk=$4
+  shift 4
   local out=$work/out/$label
   mkdir -p "$out"
   set +e
   /usr/bin/time -v -o "$work/$label.time" env PELMORA_STATS=1 PELMORA_SNMP_BULK="$bulk" \
-    "$pelmora" collect "$target" -c "$community" -o "$out" >"$work/$label.console" 2>"$work/$label.stderr"
+    "$pelmora" collect "$target" -c "$community" -o "$out" "$@" >"$work/$label.console" 2>"$work/$label.stderr"
   local status=$?
   set -e
-  if [ $status -ne 0 ]; then
+  if [ $status -ne 0 ] && [ $status -ne 4 ]; then
     echo "the collection $label failed (exit status $status); its standard error:" >&2
     tail -n 20 "$work/$label.stderr" >&2
     return 1
@@ -192,7 +195,7 @@ collect() {
   requests_of[$label]=$(stat_line "$stats" 'requests sent')
   wall_of[$label]=$wall
   rss_of[$label]=$rss
-  row "read-ahead $( [ "$bulk" = 0 ] && echo off || echo on)" "${requests_of[$label]}" \
+  row "read-ahead $( [ "$bulk" = 0 ] && echo off || echo on)${1:+ $1}" "${requests_of[$label]}" \
     "$(stat_line "$stats" 'get requests')" "$(stat_line "$stats" 'getnext requests')" \
     "$(stat_line "$stats" 'getbulk requests')" "$(stat_line "$stats" 'requests answered from memory')" \
     "$(grep -c '<ENTRY ' "$file" || true)" "$wall" "$(printf '%.2f' "$(calc "$user + $sys")")" "$rss"
@@ -253,6 +256,9 @@ run_switch() {
 run_switch demo "$agent" demo "demo switch (48 FC interfaces, 24 zones, 32 name-server entries)"
 run_switch large "$agent" large \
   "large switch ($interfaces FC interfaces, $zones zones, $name_servers name-server entries)"
+# The same switch read whole: every row the generator made, written as it
+# is read, so memory stays where it was with the row limits.
+collect large-whole "$agent" large 1 --no-row-limits
 # net-snmp's walks go through the first relay only: at 20 ms a request,
 # snmpwalk alone would take minutes.
 walks=yes
@@ -274,5 +280,9 @@ for delay in $delays; do
 done
 printf '  peak memory with read-ahead on: demo %s kB, large %s kB (%+.1f %%)\n' \
   "${rss_of[demo-on]}" "${rss_of[large-on]}" "$(calc "(${rss_of[large-on]} - ${rss_of[demo-on]}) * 100 / ${rss_of[demo-on]}")"
+printf '  large switch, --no-row-limits: %s rows vs %s with the limits, peak memory %s kB vs %s kB (%+.1f %%)\n' \
+  "$(grep -c '<ENTRY ' "$work/large-whole.xml" || true)" "$(grep -c '<ENTRY ' "$work/large-on.xml" || true)" \
+  "${rss_of[large-whole]}" "${rss_of[large-on]}" \
+  "$(calc "(${rss_of[large-whole]} - ${rss_of[large-on]}) * 100 / ${rss_of[large-on]}")"
 printf '  large switch: %.1f times the records of the demo switch\n' \
   "$(calc "$(wc -l <"$work/data/large.snmprec") / $(wc -l <"$work/data/demo.snmprec")")"

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "collect/block_catalogue.h"
+#include "collect/block_outcome.h"
 #include "collect/switch_header.h"
 #include "collect/value_formatters.h"
 #include "hostapi/log.h"
@@ -53,8 +54,11 @@ void walkBlocks(MDSInt& sw, CollectFile* file, SNMPInt* session, const TableBloc
         logMessage(1000, kCategory, "> MDSInt::_mds_table_walker table %s\n", block.name);
         consolePrint("\n%s", block.name);
         if (block.kind < 2 || block.kind > 3) continue;
+        reportBlockStart(sw, block.name);
         (sw.*walker)(file, session, block.columns, block.ncols, block.entryOid, block.name, block.mib,
-                     block.rowLimit, block.nidx, block.indexParts, block.hintSetup, block.indexDecoder);
+                     sw._noRowLimits ? kNoRowLimit : block.rowLimit, block.nidx, block.indexParts,
+                     block.hintSetup, block.indexDecoder);
+        reportBlockEnd(sw, block.name);
     }
 }
 
@@ -76,16 +80,19 @@ void writeFirmware(CollectFile* file, SNMPInt* session) {
 void writeScalarGroup(MDSInt& sw, CollectFile* file, SNMPInt* session, const ScalarGroupDef& group) {
     BindingList bindings(session, static_cast<int>(group.count));
     if (!bindings) return;
+    reportBlockStart(sw, group.name);
     session->setOutputModeXml();
     for (uint32_t i = 0; i < group.count; ++i)
         session->add_oid(group.scalars[i].attribute, static_cast<int>(i), group.scalars[i].oid);
-    if (session->get_oids()) {
+    const bool read = session->get_oids();
+    if (read) {
         collectPrint(file, "\t<%s ", group.name);
         session->write_oids_fmtd(file, false);
         collectPrint(file, " />\n");
     } else {
         sw._appendFailedBlock(group.name);
     }
+    reportSingleRead(sw, group.name, read);
 }
 
 void writeDuzHeader(MDSInt& sw, CollectFile* file, SNMPInt* session) {
@@ -132,6 +139,7 @@ bool MDSInt::configuration(CollectFile* file) {
     _failed_blocks[0] = '\0';
 
     if (!_test_snmp_connection(session.get()) || (_kind != SWITCH_KIND_MDS && _kind != SWITCH_KIND_DUZ)) {
+        reportUnsupportedDevice(*this, session.get());
         session->close();
         return false;
     }

@@ -152,19 +152,24 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
     bool opened = false;
     bool firstRow = false;
     bool skipDone = false;
+    bool failed = false;
+    bool selectedRowRead = false;
+    int rows = 0;
+    _walkEnd = WalkEnd::TableEnd;
+    _walkRows = 0;
 
     if (name == kConnUnitBlock) {
         selectedUnitPosition = _proxyMasterUnit(session);
         selectedUnitId = _connUnitId(session, selectedUnitPosition);
     }
 
-    for (int rows = 0; rows < rowLimit; ++rows) {
+    for (; rows < rowLimit; ++rows) {
         const auto moduleSkip = [&] {
             if (!modulesBlock || selectedUnitPosition < 2 || skipDone) return true;
             skipDone = true;
             return skipToSelectedModule(session);
         };
-        if (!nextRowInstance(session, _agent, name, prefix, instance, moduleSkip)) break;
+        if (!nextRowInstance(session, _agent, name, prefix, instance, moduleSkip, failed)) break;
 
         {
             BindingList rowList(session, 0);
@@ -186,12 +191,18 @@ bool MDSInt::_fc_mgmt_table_walker(CollectFile* file, SNMPInt* session, const ch
             collectPrint(file, " />\n");
         }
         // With a selected unit the module table holds one row of interest.
-        if (modulesBlock && selectedUnitPosition >= 1) break;
+        if (modulesBlock && selectedUnitPosition >= 1) {
+            selectedRowRead = true;
+            break;
+        }
         if (firstRow) {
             consolePrint(".");
             firstRow = false;
         }
     }
 
+    _walkRows = selectedRowRead ? rows + 1 : rows;
+    _walkEnd = failed ? WalkEnd::RequestFailed : WalkEnd::TableEnd;
+    if (rows >= rowLimit) _endAtLimit(session, prefix, instance);
     return _endBlock(file, name, opened);
 }

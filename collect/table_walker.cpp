@@ -57,19 +57,27 @@ bool MDSInt::_mds_table_walker(CollectFile* file, SNMPInt* session, const char* 
     const std::string prefix = columnOid(entryOid, columns[0]);
     const std::string start = startInstance(nidx);
     bool opened = false;
+    _walkEnd = WalkEnd::TableEnd;
+    _walkRows = 0;
 
     if (!isHoleTable(name)) {
         std::string instance = start;
-        for (int rows = 0; rows < rowLimit;) {
+        WalkEnd end = WalkEnd::TableEnd;
+        int rows = 0;
+        for (; rows < rowLimit;) {
             const std::string request = prefix + instance;
             logMessage(1000, kCategory, "> MDSInt::_mds_table_walker oidstr is %s\n", request.c_str());
 
             BindingList next(session, 1);
-            if (!next) break;
+            if (!next) {
+                end = WalkEnd::RequestFailed;
+                break;
+            }
             session->add_oid(0, request.c_str());
             if (!session->get_next_oids()) {
                 logMessage(3000, kCategory, "> MDSInt::getTableWithHolesMultiIndex %s  get_next_oids failed %s\n",
                            name.c_str(), request.c_str());
+                end = WalkEnd::RequestFailed;
                 break;
             }
             const std::string returned = returnedOid(session);
@@ -78,7 +86,10 @@ bool MDSInt::_mds_table_walker(CollectFile* file, SNMPInt* session, const char* 
             next.release();
 
             BindingList row(session, ncols);
-            if (!row) break;
+            if (!row) {
+                end = WalkEnd::RequestFailed;
+                break;
+            }
             session->setOutputModeXml();
             for (int k = 0; k < ncols; ++k) {
                 const std::string number = columnNumber(columns[k]);
@@ -90,7 +101,12 @@ bool MDSInt::_mds_table_walker(CollectFile* file, SNMPInt* session, const char* 
                 session->add_oid(columnName(columns[k]).c_str(), k, oid.c_str());
             }
             if (hintSetup != nullptr) hintSetup(session);
-            if (!session->get_oids()) break;
+            // A row that lacks a column ends the pass as a failed request
+            // does: the hole-tolerant pass then reads the table.
+            if (!session->get_oids()) {
+                end = WalkEnd::RequestFailed;
+                break;
+            }
 
             openBlock(file, name, mib, opened);
             if (_discoveryMode) {
@@ -104,6 +120,9 @@ bool MDSInt::_mds_table_walker(CollectFile* file, SNMPInt* session, const char* 
             ++rows;
         }
         if (opened) {
+            _walkRows = rows;
+            _walkEnd = end;
+            if (rows >= rowLimit) _endAtLimit(session, prefix, instance);
             collectPrint(file, "\t</%s>\n", name.c_str());
             return true;
         }
@@ -121,8 +140,10 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
     std::string instance = start;
     bool opened = false;
     bool firstRow = false;
-    for (int rows = 0; rows < rowLimit; ++rows) {
-        if (!nextRowInstance(session, _agent, name, prefix, instance, [] { return true; })) break;
+    bool failed = false;
+    int rows = 0;
+    for (; rows < rowLimit; ++rows) {
+        if (!nextRowInstance(session, _agent, name, prefix, instance, [] { return true; }, failed)) break;
 
         // The row's own (empty) binding list carries the block's hints and is
         // what discovery sees; each column is then fetched by itself.
@@ -145,5 +166,8 @@ bool MDSInt::_getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, c
             firstRow = false;
         }
     }
+    _walkRows = rows;
+    _walkEnd = failed ? WalkEnd::RequestFailed : WalkEnd::TableEnd;
+    if (rows >= rowLimit) _endAtLimit(session, prefix, instance);
     return _endBlock(file, name, opened);
 }

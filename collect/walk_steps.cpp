@@ -76,3 +76,14 @@ bool MDSInt::_endBlock(CollectFile* file, const std::string& name, bool opened) 
     _appendFailedBlock(name);
     return false;
 }
+
+void MDSInt::_endAtLimit(SNMPInt* session, const std::string& prefix, const std::string& instance) {
+    _walkEnd = WalkEnd::Limit;
+    if (!_reportOutcomes) return;
+    std::string request = prefix + instance;
+    removeTrailingDots(request);
+    BindingList next(session, 1);
+    if (!next) return;
+    session->add_oid(0, request.c_str());
+    if (session->get_next_oids() && underPrefix(returnedOid(session), prefix)) _walkEnd = WalkEnd::Cut;
+}

@@ -44,13 +44,17 @@ bool getNextLogged(SNMPInt* session, const std::string& agent, const std::string
 // instance (trailing dots removed) and, when the answer still lies under
 // prefix, the new instance. `adjust` runs between the GETNEXT and the
 // end-of-table test and may move the binding further (false ends the walk).
+// `failed` tells a walk that ended on a request that failed (or a binding
+// list that could not be made) from one that reached the table's end.
 template <typename Adjust>
 bool nextRowInstance(SNMPInt* session, const std::string& agent, const std::string& name,
-                     const std::string& prefix, std::string& instance, Adjust adjust) {
+                     const std::string& prefix, std::string& instance, Adjust adjust, bool& failed) {
     std::string request = prefix + instance;
     removeTrailingDots(request);
     BindingList next(session, 1);
+    failed = true;
     if (!next || !getNextLogged(session, agent, name, request) || !adjust()) return false;
+    failed = false;
     const std::string returned = returnedOid(session);
     if (!underPrefix(returned, prefix)) return false;
     instance = returned.substr(prefix.size());

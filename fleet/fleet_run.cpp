@@ -2,6 +2,8 @@
 // asked, collects in a worker pool, retries, prints the summary.
 #include "fleet/fleet_run.h"
 
+#include "viewer/collection_record.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -104,7 +106,9 @@ private:
         if (!_options.modulePath.empty()) worker.arguments.push_back("--module=" + _options.modulePath);
         // "--" ends the options, so an address cannot be read as one. The
         // community and any pass phrase go through a pipe (worker_secrets.h).
-        worker.arguments.insert(worker.arguments.end(), {subcommand, "--", run.target.address});
+        worker.arguments.push_back(subcommand);
+        if (_options.noRowLimits && std::string(subcommand) == "collect") worker.arguments.push_back("--no-row-limits");
+        worker.arguments.insert(worker.arguments.end(), {"--", run.target.address});
         worker.environment = {"PELMORA_LOG=" + run.logPath, "PELMORA_COLLECT_DIR=" + _options.outputDir,
                               "PELMORA_STATS=1"};
         WorkerSecrets secrets;
@@ -130,10 +134,26 @@ private:
         // A worker that was stopped or died cannot remove its temporary file.
         removeWorkerTempFiles(_options.outputDir, run.pid);
         run.collection = {};
+        run.recorded = false;
+        run.incomplete.clear();
         if (run.outcome.collected) {
             run.state = SwitchState::Collected;
             run.file = output.collectionFile;
             run.collection = summarizeCollection(run.file);
+            CollectionRecord record;
+            std::string error;
+            switch (readCollectionRecord(run.file, record, error)) {
+            case RecordLookup::Read:
+                run.recorded = true;
+                if (!record.complete) run.incomplete = record.reason.empty() ? "incomplete" : record.reason;
+                break;
+            case RecordLookup::Unusable:
+                run.recorded = true;
+                run.incomplete = "its record cannot be read";
+                break;
+            case RecordLookup::Absent:
+                break;
+            }
         } else {
             run.state = run.stopRequested ? SwitchState::Stopped : SwitchState::Failed;
         }
@@ -255,10 +275,12 @@ int FleetRun::run(std::vector<FleetSwitch> switches) {
     if (interrupted) std::fputs("Interrupted: the files of the switches collected before are kept.\n", stdout);
     std::fflush(stdout);
     if (interrupted) return kFleetInterrupted;
+    bool incomplete = false;
     for (const SwitchRun& run : runs) {
         if (run.state != SwitchState::Collected) return kFleetSomeFailed;
+        incomplete = incomplete || !run.incomplete.empty();
     }
-    return kFleetAllCollected;
+    return incomplete ? kFleetSomeIncomplete : kFleetAllCollected;
 }
 
 }  // namespace

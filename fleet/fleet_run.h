@@ -24,9 +24,16 @@ struct FleetOptions {
     FleetShard shard;             // the part of the inventory to collect (--shard K/N)
     std::string modulePath;       // --module for the workers; empty: their default
     std::string executable;       // the worker program; empty: this executable
+    bool noRowLimits = false;     // --no-row-limits for every collect worker
 };
 
-enum FleetExit { kFleetAllCollected = 0, kFleetSomeFailed = 1, kFleetUsage = 2, kFleetInterrupted = 130 };
+enum FleetExit {
+    kFleetAllCollected = 0,
+    kFleetSomeFailed = 1,
+    kFleetUsage = 2,
+    kFleetSomeIncomplete = 4,  // every switch has its file, but some are incomplete
+    kFleetInterrupted = 130
+};
 
 // Runs the fleet; the exit status: 0 every switch collected, 1 some not,
 // 2 a usage error (bad inventory, output folder), 130 interrupted.

@@ -36,6 +36,12 @@ std::string resultText(const SwitchRun& run) {
     case SwitchState::Running:
         return "running";
     case SwitchState::Collected:
+        // The record beside the file tells complete from incomplete; an
+        // empty table is a complete read, not a failed block.
+        if (run.recorded) {
+            text = run.incomplete.empty() ? "collected" : "INCOMPLETE: " + run.incomplete;
+            break;
+        }
         text = "collected";
         if (run.collection.failedBlocks > 0) {
             text += ", " + std::to_string(run.collection.failedBlocks) + " block" +

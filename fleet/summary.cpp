@@ -81,15 +81,17 @@ std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds)
     std::string table = line(titles);
     for (const auto& row : rows) table += line(row);
 
-    size_t collected = 0, failed = 0, stopped = 0, notStarted = 0;
+    size_t collected = 0, incomplete = 0, failed = 0, stopped = 0, notStarted = 0;
     for (const SwitchRun& run : runs) {
-        collected += run.state == SwitchState::Collected;
+        collected += run.state == SwitchState::Collected && run.incomplete.empty();
+        incomplete += run.state == SwitchState::Collected && !run.incomplete.empty();
         failed += run.state == SwitchState::Failed;
         stopped += run.state == SwitchState::Stopped || run.state == SwitchState::Running;
         notStarted += run.state == SwitchState::Waiting;
     }
     table += std::to_string(runs.size()) + " switch" + (runs.size() == 1 ? "" : "es") + ": " +
-             std::to_string(collected) + " collected, " + std::to_string(failed) + " failed";
+             std::to_string(collected) + " collected, " +
+             (incomplete > 0 ? std::to_string(incomplete) + " incomplete, " : "") + std::to_string(failed) + " failed";
     if (stopped > 0) table += ", " + std::to_string(stopped) + " stopped";
     if (notStarted > 0) table += ", " + std::to_string(notStarted) + " not started";
     table += "; wall time " + formatDuration(wallSeconds) + "\n";

@@ -29,6 +29,10 @@ struct SwitchRun {
     WorkerStatistics statistics;
     CollectionSummary collection;
     std::string file;  // the collection file, once collected
+    // From the completeness record beside the file: whether one was read,
+    // and why the collection is incomplete (empty when complete).
+    bool recorded = false;
+    std::string incomplete;
 
     bool ended() const { return state == SwitchState::Collected || state == SwitchState::Failed ||
                                 state == SwitchState::Stopped; }

@@ -74,7 +74,9 @@ WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet,
                           bool fileExists) {
     WorkerOutcome outcome;
     // A worker asked to stop may still have finished its file just before.
-    const bool finished = exitStatus == 0 && !output.collectionFile.empty() && fileExists;
+    // Status 4: the file is kept, but the collection is incomplete.
+    const bool kept = exitStatus == 0 || exitStatus == 4;
+    const bool finished = kept && !output.collectionFile.empty() && fileExists;
     if (stoppedByFleet && !finished) {
         outcome.reason = "stopped (interrupted)";
         return outcome;
@@ -88,6 +90,7 @@ WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet,
     const WorkerStatistics& stats = output.statistics;
     switch (exitStatus) {
     case 0:
+    case 4:
         if (!output.collectionFile.empty() && fileExists) {
             outcome.collected = true;
         } else {

@@ -50,6 +50,9 @@ bool MDSGlobal::configuration(char** params, int32_t count) {
     bool touchedfile = false;
     if (complete(request)) {
         MDSInt session(request.agent.c_str(), request.community.c_str(), kOpenLong, kOpenInt);
+        session._reportOutcomes = request.reportOutcomes;
+        session._noRowLimits = request.noRowLimits;
+        session._standardFcProbe = request.standardFcProbe;
         {
             CollectFile file("cisco", kModuleVersion, true, nullptr, request.agent.c_str(), nullptr, 0);
             // A file that could not be kept (closeCollect false, e.g. a full

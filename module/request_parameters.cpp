@@ -34,6 +34,32 @@ const char* cutValue(char* text) {
     return value;
 }
 
+// "NAME=VALUE" with exactly this name and value (the text is not cut).
+bool isSetting(const char* text, const char* name, const char* value) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(text, name, length) == 0 && text[length] == '=' && std::strcmp(text + length + 1, value) == 0;
+}
+
+// The command-line host's own parameters; false for any other text.
+bool readHostOnlySetting(const char* param, RequestParameters& result) {
+    struct Setting {
+        const char* name;
+        const char* value;
+        bool RequestParameters::*flag;
+    };
+    static constexpr Setting kSettings[] = {
+        {kOutcomesParameter, "1", &RequestParameters::reportOutcomes},
+        {kRowLimitsParameter, "none", &RequestParameters::noRowLimits},
+        {kFcProbeParameter, "standard", &RequestParameters::standardFcProbe},
+    };
+    for (const Setting& setting : kSettings) {
+        if (!isSetting(param, setting.name, setting.value)) continue;
+        result.*setting.flag = true;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RequestParameters readParameters(char** params, int32_t count, const RequestTexts& texts) {
@@ -51,7 +77,7 @@ RequestParameters readParameters(char** params, int32_t count, const RequestText
         } else if (startsWith(param, kAddressName)) {
             result.agent = cutValue(param);
             logMessage(kLogTrace, kCategory, texts.agent, result.agent.c_str());
-        } else {
+        } else if (!readHostOnlySetting(param, result)) {
             logMessage(kLogTrace, kCategory, texts.ignoring, param);
         }
     }

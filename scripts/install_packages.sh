@@ -10,7 +10,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   libsnmp-dev snmp snmptrapd snmpsim
   libcli11-dev libgtest-dev libxml2-utils bzip2 time python3
-  libpugixml-dev chromium
+  libpugixml-dev nlohmann-json3-dev chromium
   clang libclang-rt-14-dev libxml2-dev
   g++-mingw-w64-i686 googletest wine wine32:i386
   parallel rsync help2man lintian systemd man-db dpkg-dev fakeroot

@@ -34,9 +34,45 @@ constexpr const char* kSysDescrOid = ".1.3.6.1.2.1.1.1.0";
 constexpr const char* kConnUnitProxyMasterOid = ".1.3.6.1.3.94.1.6.1.12";
 constexpr const char* kConnUnitIdOid = ".1.3.6.1.3.94.1.6.1.1";
 constexpr int kProxyMasterValue = 3;
+
+// The standard FC-management probe: the first connectivity unit's type and
+// id (its first eight octets are the unit's WWN). Type 4 is a switch.
+constexpr const char* kConnUnitTypeColumn = ".1.3.6.1.3.94.1.6.1.3";
+constexpr const char* kConnUnitIdColumn = ".1.3.6.1.3.94.1.6.1.2";
+constexpr int kConnUnitTypeSwitch = 4;
 constexpr int32_t kMaxUnitPosition = 18;
 
 std::string upToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string wwnText(const unsigned char (&octets)[8]) {
+    std::string wwn;
+    for (size_t i = 0; i < sizeof octets; ++i) {
+        if (i > 0) wwn += ':';
+        wwn += MDSInt::hexByte(octets[i]);
+    }
+    return wwn;
+}
+
+// A failed GET that got an answer: binding 0 holds noSuchObject or the like
+// (after no answer it holds no value).
+bool answeredWithException(SNMPInt* session) {
+    SnmpVarBind* binding = session->get_var(0);
+    if (binding == nullptr) return false;
+    const unsigned type = binding->value.asnType;
+    return type == SNMP_EXCEPTION_NOSUCHOBJECT || type == SNMP_EXCEPTION_NOSUCHINSTANCE ||
+           type == SNMP_EXCEPTION_ENDOFMIBVIEW;
+}
+
+// Binding 0 of the session lies in the column (a GETNEXT did not leave it).
+bool underColumn(SNMPInt* session, const char* column) {
+    SnmpVarBind* binding = session->get_var(0);
+    if (binding == nullptr) return false;
+    LibraryText dotted = libraryText(formatObjectId(binding->name.ids, binding->name.idLength));
+    if (!dotted) return false;
+    const std::string oid = "." + std::string(dotted.get());
+    const std::string prefix = std::string(column) + ".";
+    return oid.compare(0, prefix.size(), prefix) == 0;
+}
 
 }  // namespace
 
@@ -80,6 +116,7 @@ bool MDSInt::_test_snmp_connection(SNMPInt* session, std::string& wwnOut) {
 
         session->add_oid(0, probe.oid);
         if (!session->get_oids()) {
+            _probeAnswered = _probeAnswered || answeredWithException(session);
             logMessage(kLogTrace, kCategory, "> MDSInt::_test_snmp_connection connection NOT-OK - %s -\n",
                        _wwn.empty() ? "unknown" : _wwn.c_str());
             continue;
@@ -87,11 +124,7 @@ bool MDSInt::_test_snmp_connection(SNMPInt* session, std::string& wwnOut) {
 
         unsigned char octets[8] = {};
         session->val_oid(0, octets, sizeof octets);
-        std::string wwn;
-        for (size_t i = 0; i < sizeof octets; ++i) {
-            if (i > 0) wwn += ':';
-            wwn += hexByte(octets[i]);
-        }
+        std::string wwn = wwnText(octets);
 
         if (_discoveryMode) {
             wwnOut = wwn;
@@ -108,7 +141,38 @@ bool MDSInt::_test_snmp_connection(SNMPInt* session, std::string& wwnOut) {
         logMessage(kLogTrace, kCategory, "> MDSInt::_test_snmp_connection miscompare - %s:%d - %s:%d - \n",
                    _wwn.c_str(), static_cast<int>(_wwn.size()), wwn.c_str(), static_cast<int>(wwn.size()));
     }
-    return false;
+    // The standard probe asks only an agent that answered: a silent one
+    // gets no more requests than before.
+    std::string wwn;
+    if (!_standardFcProbe || !_probeAnswered || !_standardFcProbeFinds(session, wwn)) return false;
+    _kind = SWITCH_KIND_DUZ;
+    if (_discoveryMode) {
+        wwnOut = wwn;
+        return true;
+    }
+    if (_wwn.empty()) _wwn = wwn;
+    return wwn == _wwn;
+}
+
+bool MDSInt::_standardFcProbeFinds(SNMPInt* session, std::string& wwn) {
+    BindingList bindings(session, 1);
+    if (!bindings) return false;
+    int type = 0;
+    session->add_oid(0, kConnUnitTypeColumn);
+    if (!session->get_next_oids() || !underColumn(session, kConnUnitTypeColumn) || !session->val_oid(0, type))
+        return false;
+    if (type != kConnUnitTypeSwitch) {
+        _connUnitType = type;
+        return false;
+    }
+    BindingList id(session, 1);
+    if (!id) return false;
+    session->add_oid(0, kConnUnitIdColumn);
+    if (!session->get_next_oids() || !underColumn(session, kConnUnitIdColumn)) return false;
+    unsigned char octets[8] = {};
+    session->val_oid(0, octets, sizeof octets);
+    wwn = wwnText(octets);
+    return true;
 }
 
 bool MDSInt::_test_snmp_connection(SNMPInt* session) {

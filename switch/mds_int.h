@@ -14,6 +14,15 @@
 class CollectFile;
 class SNMPInt;
 
+// How the last table walk ended, for the outcome report of the command-line
+// host: at the table's end, on a request that failed, or at the row limit
+// (Cut when the switch held more rows).
+enum class WalkEnd { TableEnd, RequestFailed, Limit, Cut };
+
+// The most rows a walk reads when the command-line host lifts the row
+// limits: far above any switch, but a bound for an agent that never ends.
+constexpr int32_t kNoRowLimit = 10000000;
+
 enum SwitchKind : int32_t {
     SWITCH_KIND_NONE = 0,
     SWITCH_KIND_MDS = 1,  // Cisco MIBs, root element MDS_SW
@@ -79,7 +88,25 @@ public:
     int32_t _openInt = 0;
     char _failed_blocks[kFailedBlocksSize] = {};
 
+    // Settings of the command-line host (module/request_parameters.h).
+    bool _reportOutcomes = false;
+    bool _noRowLimits = false;
+    bool _standardFcProbe = false;
+    // Set by every table walk: how it ended and how many rows it read.
+    WalkEnd _walkEnd = WalkEnd::TableEnd;
+    long _walkRows = 0;
+    // Type of the first connectivity unit when the standard FC-management
+    // probe found a device that is not a switch (0: none seen).
+    int32_t _connUnitType = 0;
+    // A probe of the connection test got an answer (noSuchObject counts).
+    bool _probeAnswered = false;
+
+    // At a row limit: under the outcome report, one more GETNEXT tells Cut
+    // from Limit; otherwise no request is added.
+    void _endAtLimit(SNMPInt* session, const std::string& prefix, const std::string& instance);
+
 private:
+    bool _standardFcProbeFinds(SNMPInt* session, std::string& wwn);
     std::string _systemRead(SNMPInt* session, const char* oid);
     bool _getTableWithHolesMultiIndex(CollectFile* file, SNMPInt* session, const char* const* columns,
                                       int ncols, const std::string& entryOid, const std::string& name,

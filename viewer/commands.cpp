@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "viewer/collection_diff.h"
+#include "viewer/collection_diff_partial.h"
+#include "viewer/collection_record.h"
+#include "viewer/collection_record_banner.h"
 #include "viewer/collection_file.h"
 #include "viewer/model_json.h"
 #include "viewer/switch_model.h"
@@ -84,8 +87,22 @@ int runView(const ViewOptions& options, FILE* out, FILE* err) {
         return 2;
     }
     const size_t slash = options.input.rfind('/');
-    if (!writeFileAtomically(page, switchViewPage(model, slash == std::string::npos ? options.input : options.input.substr(slash + 1)),
-                             error)) {
+    std::string text = switchViewPage(model, slash == std::string::npos ? options.input : options.input.substr(slash + 1));
+    // The record beside the file says when it was collected and what is
+    // missing; a file from another host has none and shows as it is.
+    CollectionRecord record;
+    switch (readCollectionRecord(options.input, record, error)) {
+    case RecordLookup::Read:
+        text = withCompleteness(text, record);
+        if (!record.complete) std::fprintf(err, "pelmora view: incomplete collection: %s\n", record.reason.c_str());
+        break;
+    case RecordLookup::Unusable:
+        std::fprintf(err, "pelmora view: note: %s\n", error.c_str());
+        break;
+    case RecordLookup::Absent:
+        break;
+    }
+    if (!writeFileAtomically(page, text, error)) {
         std::fprintf(err, "pelmora view: %s\n", error.c_str());
         return 2;
     }
@@ -106,6 +123,21 @@ int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
     else if (before.header.get("wwn") != after.header.get("wwn"))
         std::fprintf(err, "pelmora diff: note: the files hold different switches (WWN %s and %s)\n",
                      before.header.get("wwn").c_str(), after.header.get("wwn").c_str());
+    // Blocks a record says were not read (or were cut) are compared in
+    // neither file: their missing rows are no removal.
+    CollectionRecord beforeRecord, afterRecord;
+    const bool hasBefore = readCollectionRecord(options.before, beforeRecord, error) == RecordLookup::Read;
+    const bool hasAfter = readCollectionRecord(options.after, afterRecord, error) == RecordLookup::Read;
+    const std::vector<std::string> notCompared =
+        blocksNotCompared(hasBefore ? &beforeRecord : nullptr, hasAfter ? &afterRecord : nullptr);
+    dropBlocks(before, notCompared);
+    dropBlocks(after, notCompared);
+    if (!notCompared.empty()) {
+        std::string names;
+        for (const std::string& name : notCompared) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(err, "pelmora diff: partial comparison: %zu block%s not read in one of the files, not compared: %s\n",
+                     notCompared.size(), notCompared.size() == 1 ? "" : "s", names.c_str());
+    }
     const std::vector<Change> changes = diffCollections(before, after, options.all);
     const bool colour = options.colour == DiffOptions::Colour::Always ||
                         (options.colour == DiffOptions::Colour::Auto && isatty(fileno(out)) && !std::getenv("NO_COLOR"));
@@ -119,5 +151,6 @@ int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
         std::fprintf(out, "Diff page: %s\n", options.htmlPage.c_str());
     }
     if (std::fflush(out) != 0) return 2;
+    if (!notCompared.empty()) return 4;
     return changes.empty() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/collection_guard.h"
+#include "cli/commands/collect_outcome.h"
 #include "cli/commands/command_table.h"
 #include "cli/commands/module_request.h"
 #include "cli/options.h"
@@ -17,6 +18,7 @@ namespace {
 struct CollectOptions {
     SwitchTarget target;
     std::string outputDir;  // -o DIR -> PELMORA_COLLECT_DIR
+    bool noRowLimits = false;
 };
 
 bool isDirectory(const std::string& path) {
@@ -38,11 +40,16 @@ void registerCollectCommand(CommandLine& commandLine) {
     command.synopsis = "collect ADDRESS -c COMMUNITY [-o DIR]";
     command.help =
         "Collects the configuration of the switch at ADDRESS into one collection file and\n"
-        "prints its path; a collection that fails leaves no file.\n"
+        "prints its path; a collection that fails leaves no file. Beside the file, X.record.json\n"
+        "records when it ran and what each block read.\n"
         "  -c, --community COMMUNITY  the switch's SNMP read community\n"
         "  -o, --output DIR           folder for the collection file (PELMORA_COLLECT_DIR;\n"
         "                             default: the current directory)\n"
-        "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n";
+        "  --no-row-limits            read every table whole instead of stopping at its row limit\n"
+        "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n"
+        "Exit status: 0 complete, 1 failed (no file; the reason on standard error), 2 usage\n"
+        "error, 3 the module could not be loaded, 4 incomplete (the file is kept; standard\n"
+        "error names what was not read or was cut).\n";
     command.prepare = [options](std::string& error) {
         if (!checkSwitchTarget("collect", options->target, error)) return false;
         if (!options->outputDir.empty()) {
@@ -55,18 +62,26 @@ void registerCollectCommand(CommandLine& commandLine) {
         return guardCollection(error);
     };
     command.run = [options](const Module& module) {
-        const bool written = callRequestKeepingAFile(module.Configuration, options->target.parameters());
-        if (written) {
-            std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
-        } else {
-            reportSnmpProblem();
-            std::fprintf(stderr,
-                         "pelmora: the collection was not completed; no file was written "
-                         "(--log FILE --log-level 1000 shows why)\n");
+        std::vector<std::string> parameters = options->target.parameters();
+        for (std::string& parameter : pelmoraOnlyParameters(options->noRowLimits))
+            parameters.push_back(std::move(parameter));
+        CollectionWatch watch(options->target.addresses.front());
+        const bool written = callRequestKeepingAFile(module.Configuration, parameters);
+        if (!written) {
+            std::fprintf(stderr, "pelmora: %s\n", watch.failureLine().c_str());
+            return kExitFailed;
         }
-        return written ? 0 : 1;
+        std::printf("Collection file: %s\n", CollectFile::lastClosedPath());
+        const CollectionRecord* record = watch.record();
+        if (record != nullptr && !record->complete) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "pelmora: incomplete collection: %s\n", record->reason.c_str());
+            return kExitIncomplete;
+        }
+        return kExitComplete;
     };
     CLI::App& sub = commandLine.addCommand(std::move(command));
     addSwitchTarget(sub, options->target);
     sub.add_option("-o,--output", options->outputDir)->check(nonEmptyValue("-o"));
+    sub.add_flag("--no-row-limits", options->noRowLimits);
 }

@@ -45,13 +45,15 @@ void registerFleetCommand(CommandLine& commandLine) {
         "  --shard K/N       collect only shard K of N: the switches whose address hashes\n"
         "                    to K, the same on every machine, whatever the order of the\n"
         "                    lines; with --discover, a switch found falls in its own shard\n"
+        "  --no-row-limits   read every table whole instead of stopping at its row limit\n"
         "On a terminal a live status shows the switches done, failed and running and an\n"
         "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
         "table follows (also DIR/fleet-summary.tsv). Ctrl-C stops the workers, keeps the\n"
         "files already complete and prints the summary. The global SNMP and log options\n"
         "reach every worker.\n"
-        "Exit status: 0 every switch collected, 1 some were not, 2 usage error,\n"
-        "130 interrupted.\n";
+        "Exit status: 0 every switch collected complete, 1 some were not collected, 2 usage\n"
+        "error, 4 every switch collected but some incomplete (blocks not read or cut at the\n"
+        "row limit; the summary says which), 130 interrupted.\n";
     // The fleet process only starts workers: each loads the module itself.
     command.needsInit = false;
     command.prepare = [arguments, &commandLine](std::string& error) {
@@ -76,6 +78,7 @@ void registerFleetCommand(CommandLine& commandLine) {
     sub.add_option("-o,--output", arguments->options.outputDir)->check(nonEmptyValue("-o"));
     sub.add_option("-j,--jobs", arguments->jobs)
         ->check(wholeNumber(1, kFleetMaxJobs, "-j needs a number of workers from 1 to 256"));
+    sub.add_flag("--no-row-limits", arguments->options.noRowLimits);
     sub.add_option("--retry", arguments->retry)
         ->check(wholeNumber(0, kFleetMaxRetry, "--retry needs a number of rounds from 0 to 10"));
     sub.add_flag("--discover", arguments->options.discover);

@@ -29,6 +29,7 @@
 #include "hostapi/collect_file.h"
 #include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib/files/collect_file_cleanup.h"
+#include "hostlib/files/collect_file_companion.h"
 #include "hostlib/files/collect_file_sync.h"
 #include "hostlib/files/collect_file_name.h"
 #include "hostapi/log.h"
@@ -59,6 +60,28 @@ constexpr int kHostCategory = 1;
 std::atomic<bool> syncedFiles{true};
 
 std::atomic<unsigned> sequence{0};
+
+struct Companion {
+    std::string suffix;
+    CompanionText text = nullptr;
+    void* context = nullptr;
+};
+std::mutex companionMutex;
+Companion companion;
+
+Companion currentCompanion() {
+    std::lock_guard<std::mutex> lock(companionMutex);
+    return companion;
+}
+
+// "X.xml" -> "X" + suffix.
+std::string companionName(const std::string& name, const std::string& suffix) {
+    const std::string xml = ".xml";
+    std::string stem = name;
+    if (stem.size() >= xml.size() && stem.compare(stem.size() - xml.size(), xml.size(), xml) == 0)
+        stem.resize(stem.size() - xml.size());
+    return stem + suffix;
+}
 std::mutex lastClosedMutex;
 std::string lastClosed;
 
@@ -234,6 +257,27 @@ struct CollectFile::State {
         failed = true;
     }
 
+    // Writes text to a temporary file, then renames it to `finalName`;
+    // false (logged) when any step failed, leaving nothing behind.
+    bool writeCompanion(const std::string& text, const std::string& finalName, bool synced) {
+        const std::string temp = "." + finalName + ".tmp";
+        const int companionFd = ::openat(folder->fd, relative(temp).c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (companionFd < 0) {
+            fail("creating the companion of", errno);
+            return false;
+        }
+        fchmod(companionFd, 0644);
+        bool written = writeAll(companionFd, text.data(), text.size()) && (!synced || fsync(companionFd) == 0);
+        const int writeError = errno;
+        written = ::close(companionFd) == 0 && written;
+        if (written && renameat(folder->fd, relative(temp).c_str(), folder->fd, relative(finalName).c_str()) == 0)
+            return true;
+        fail("writing the companion of", written ? errno : writeError);
+        unlinkat(folder->fd, relative(temp).c_str(), 0);
+        return false;
+    }
+
     void removeTemp() {
         if (fd >= 0) {
             ::close(fd);
@@ -347,6 +391,13 @@ bool CollectFile::closeCollect() {
         ok = false;
     }
     _state->fd = -1;
+    const Companion beside = currentCompanion();
+    std::string companionFinal;
+    if (ok && beside.text != nullptr) {
+        companionFinal = companionName(_state->name, beside.suffix);
+        ok = _state->writeCompanion(beside.text(beside.context), companionFinal, synced);
+        if (!ok) companionFinal.clear();
+    }
     if (ok) {
         const int folder = _state->folder->fd;
         if (renameat(folder, _state->relative(_state->tempName).c_str(), folder,
@@ -355,6 +406,7 @@ bool CollectFile::closeCollect() {
             ok = false;
         }
     }
+    if (!ok && !companionFinal.empty()) unlinkat(_state->folder->fd, _state->relative(companionFinal).c_str(), 0);
     if (!ok) {
         _state->removeTemp();
         ++failedFiles;
@@ -384,6 +436,11 @@ bool CollectFile::discardCollect() {
 const char* CollectFile::lastClosedPath() {
     std::lock_guard<std::mutex> lock(lastClosedMutex);
     return lastClosed.c_str();
+}
+
+void setCollectCompanion(const char* suffix, CompanionText text, void* context) {
+    std::lock_guard<std::mutex> lock(companionMutex);
+    companion = Companion{suffix != nullptr ? suffix : "", text, context};
 }
 
 CollectFileOutcomes collectFileOutcomes() { return CollectFileOutcomes{keptFiles.load(), failedFiles.load()}; }

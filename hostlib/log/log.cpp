@@ -13,15 +13,30 @@
 // (log_platform.h: log_posix.cpp, log_win32.cpp).
 #include "hostapi/log.h"
 #include "hostlib/log/log_platform.h"
+#include "hostlib/log/log_tap.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
 
 constexpr int kDefaultLevel = 2000;
+
+struct Tap {
+    int category = 0;
+    LogTapFunction function = nullptr;
+    void* context = nullptr;
+};
+std::mutex tapMutex;
+Tap tap;
+
+Tap currentTap() {
+    std::lock_guard<std::mutex> lock(tapMutex);
+    return tap;
+}
 
 int threshold() {
     const char* text = std::getenv("PELMORA_LOG_LEVEL");
@@ -34,8 +49,15 @@ int threshold() {
 
 }  // namespace
 
+void setLogTap(int category, LogTapFunction function, void* context) {
+    std::lock_guard<std::mutex> lock(tapMutex);
+    tap = Tap{category, function, context};
+}
+
 void logMessage(int level, int category, const char* format, ...) {
-    if (level < threshold() || format == nullptr) return;
+    const Tap tapped = currentTap();
+    const bool toTap = tapped.function != nullptr && tapped.category == category;
+    if ((!toTap && level < threshold()) || format == nullptr) return;
 
     va_list arguments;
     va_start(arguments, format);
@@ -50,6 +72,10 @@ void logMessage(int level, int category, const char* format, ...) {
         text.resize(static_cast<size_t>(length));
     }
     va_end(arguments);
+    if (toTap) {
+        tapped.function(text.c_str(), tapped.context);
+        return;
+    }
 
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     std::string line = logTimeStamp() + " " + std::to_string(level) + " " + std::to_string(category) + " ";

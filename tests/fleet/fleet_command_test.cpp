@@ -103,11 +103,6 @@ std::vector<std::string> fleetCommand(const std::string& inventory, const std::s
     return argv;
 }
 
-int failedBlocksOf(const std::string& row) {
-    const size_t at = row.find("collected, ");
-    return at == std::string::npos ? 0 : std::atoi(row.c_str() + at + 11);
-}
-
 class FleetCommandTest : public ::testing::Test {
 protected:
     void SetUp() override { _dir = makeTempDir("pelmora-fleet-test"); }
@@ -119,9 +114,9 @@ protected:
 
 // Twelve switches, one that never answers and one that stops answering
 // after 40 requests, collected with one worker and with eight. The switch
-// that stops halfway still yields a file, with the blocks it could not read
-// named as failed; the silent one fails with "no answer"; nothing partial is
-// left; one worker talks to one switch at a time, eight to several at once.
+// that stops halfway still yields a file, reported incomplete with the
+// blocks it could not read; the silent one fails with "no answer"; nothing
+// partial is left; one worker talks to one switch at a time, eight to several at once.
 TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
     SimulatedSwitches switches(3);
     struct Run {
@@ -161,7 +156,7 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
 
         EXPECT_NE(result.out.find("SWITCH"), std::string::npos);
         EXPECT_NE(lineWith(result.out, "SWITCH").find("KIND  RESULT"), std::string::npos);
-        EXPECT_NE(result.out.find("12 switches: 11 collected, 1 failed"), std::string::npos);
+        EXPECT_NE(result.out.find("12 switches: 10 collected, 1 incomplete, 1 failed"), std::string::npos);
         const std::string silentRow = summaryRow(result.out, switches.endpoint(runs[r].silent));
         EXPECT_NE(silentRow.find("FAILED: no answer"), std::string::npos) << silentRow;
 
@@ -170,9 +165,11 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_NE(healthyRow.find("  MDS  "), std::string::npos) << healthyRow;
         EXPECT_NE(halfwayRow.find("  MDS  "), std::string::npos) << halfwayRow;
         EXPECT_NE(healthyRow.find("  " + std::to_string(kSmallSwitchRows) + "  "), std::string::npos) << healthyRow;
-        // The blocks after the cut are failed blocks of the kept file.
-        EXPECT_GT(failedBlocksOf(halfwayRow), failedBlocksOf(healthyRow)) << halfwayRow;
-        EXPECT_NE(halfwayRow.find("blocks failed, stopped answering"), std::string::npos) << halfwayRow;
+        // The blocks after the cut are the blocks not read of the kept file;
+        // the healthy switch's empty tables are complete reads.
+        EXPECT_NE(healthyRow.find("  collected  "), std::string::npos) << healthyRow;
+        EXPECT_NE(halfwayRow.find("INCOMPLETE: switch stopped answering after "), std::string::npos) << halfwayRow;
+        EXPECT_NE(halfwayRow.find(" blocks not read"), std::string::npos) << halfwayRow;
     }
     // One worker talks to one switch at a time; eight talk to several at
     // once (told from the relays' datagrams, not from the machine's speed).
@@ -484,7 +481,7 @@ TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
         const char* retry;
         int exitStatus;
         const char* result;
-    } cases[] = {{"0", 1, "FAILED: no answer"}, {"1", 0, "collected, 55 blocks failed (attempt 2)"}};
+    } cases[] = {{"0", 1, "FAILED: no answer"}, {"1", 0, "collected (attempt 2)"}};
     std::vector<std::pair<size_t, size_t>> pairs;  // healthy, late
     for (size_t i = 0; i < std::size(cases); ++i) {
         // The first attempt sends the two probes of the connection test.

@@ -326,9 +326,13 @@ TEST(PelmoraCollect, ReachableSwitchWritesTheFileAndPrintsItsPath) {
     const ProcessResult run = pelmora({"collect", simulator.endpoint(), "-c", "private", "-o", out.path});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
 
-    const std::vector<std::string> files = directoryEntries(out.path);
+    const std::vector<std::string> files = collectionFiles(out.path);
     ASSERT_EQ(files.size(), 1u);
+    // The file and its completeness record, nothing else.
+    EXPECT_EQ(directoryEntries(out.path).size(), 2u);
     const std::string path = out.path + "/" + files[0];
+    EXPECT_NE(readFile(path.substr(0, path.size() - 4) + ".record.json").find("\"complete\": true"),
+              std::string::npos);
     // <source>_<address with ":" as "_">_<time>_<pid>-<sequence>.xml
     const std::string prefix = "cisco_127.0.0.1_" + std::to_string(simulator.port()) + "_";
     EXPECT_EQ(files[0].rfind(prefix, 0), 0u) << files[0];
@@ -372,7 +376,7 @@ TEST(PelmoraCollect, NoBulkAndSnmpV1SendNoGetBulkAndWriteTheSameFile) {
         const std::string label = c.options.empty() ? "default" : c.options[0];
         ASSERT_EQ(run.exitStatus, 0) << label << run.err;
         EXPECT_EQ(run.err.find("SNMP getbulk requests: 0\n") == std::string::npos, c.bulk) << label << run.err;
-        const std::vector<std::string> files = directoryEntries(out.path);
+        const std::vector<std::string> files = collectionFiles(out.path);
         ASSERT_EQ(files.size(), 1u);
         const std::string content = readFile(out.path + "/" + files[0]);
         EXPECT_NE(content.find("ipAdEntNetMask=\"255.0.0.0\""), std::string::npos) << label;

@@ -111,9 +111,11 @@ TEST_F(DurableFilesTest, KilledRunLeavesNoFinalFileAndTheNextRunClearsIt) {
     HostileAgent agent(recording(), {});
     ASSERT_TRUE(agent.start()) << agent.errors();
     const ProcessResult next = runProcess({kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder});
-    EXPECT_EQ(next.exitStatus, 0) << next.err;
+    // Kept, and incomplete: the generated switch has more flash devices
+    // than their row limit.
+    EXPECT_EQ(next.exitStatus, 4) << next.err;
     std::vector<std::string> now = directoryEntries(folder);
-    ASSERT_EQ(now.size(), 2u) << testing::PrintToString(now);
+    ASSERT_EQ(now.size(), 3u) << testing::PrintToString(now);  // the live one, the new file and its record
     for (const std::string& name : now) EXPECT_NE(name, left[0]) << "the killed run's file is gone";
     struct stat status {};
     EXPECT_EQ(stat(live.c_str(), &status), 0) << "a live writer's file stays";

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,17 +44,21 @@ void expectNoSanitizerReport(const ProcessResult& run) {
     EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
 }
 
-// A kept file is one final .xml file, well-formed; a failed run leaves the
-// folder empty. Either way no temporary file remains.
+// A kept file (exit status 0, or 4 for an incomplete collection) is one
+// final .xml file, well-formed, with its completeness record beside it; a
+// failed run leaves the folder empty. Either way no temporary file remains.
 void expectFolderOutcome(const std::string& folder, const ProcessResult& run, int exitStatus) {
-    const std::vector<std::string> names = directoryEntries(folder);
-    if (exitStatus == 0) {
-        ASSERT_EQ(names.size(), 1u) << testing::PrintToString(names);
-        EXPECT_EQ(names[0].front(), 'c') << names[0];
-        EXPECT_EQ(names[0].substr(names[0].size() - 4), ".xml");
+    std::vector<std::string> names = directoryEntries(folder);
+    if (exitStatus == 0 || exitStatus == 4) {
+        ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+        std::sort(names.begin(), names.end());  // "X.record.json" before "X.xml"
+        EXPECT_EQ(names[1].front(), 'c') << names[1];
+        EXPECT_EQ(names[1].substr(names[1].size() - 4), ".xml");
+        EXPECT_EQ(names[0], names[1].substr(0, names[1].size() - 4) + ".record.json");
         std::string complaint;
-        EXPECT_TRUE(wellFormed(folder + "/" + names[0], complaint)) << complaint;
-        EXPECT_NE(run.out.find("Collection file: " + folder + "/" + names[0]), std::string::npos) << run.out;
+        EXPECT_TRUE(wellFormed(folder + "/" + names[1], complaint)) << complaint;
+        EXPECT_NE(run.out.find("Collection file: " + folder + "/" + names[1]), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("pelmora: incomplete collection: ") != std::string::npos, exitStatus == 4) << run.err;
     } else {
         EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
         EXPECT_EQ(run.out.find("Collection file:"), std::string::npos) << run.out;
@@ -114,27 +119,29 @@ void runCollectCase(const std::string& recording, const CollectCase& c) {
 // switch is taken as not answering. From the third on they hit the
 // collection itself, which goes on past them and keeps its file (a switch
 // that dies after answering the probe gives a file whose blocks all failed,
-// at once: its port refuses).
+// at once: its port refuses). A kept file is incomplete (4) when requests
+// went unanswered or tables were cut: the generated switch holds more flash
+// devices than their row limit, so even the well-behaved agent's is.
 const CollectCase kWireCases[] = {
-    {"WellBehaved", {}, false, 0, 60},
-    {"SameOidForever", {"--misbehave", "same-oid"}, false, 0, 60},
-    {"SmallerOidThanAsked", {"--misbehave", "smaller-oid"}, false, 0, 60},
-    {"Values64KB", {"--misbehave", "big-values"}, false, 0, 60},
+    {"WellBehaved", {}, false, 4, 60},
+    {"SameOidForever", {"--misbehave", "same-oid"}, false, 4, 60},
+    {"SmallerOidThanAsked", {"--misbehave", "smaller-oid"}, false, 4, 60},
+    {"Values64KB", {"--misbehave", "big-values"}, false, 4, 60},
     {"ExceptionsAtTheProbe", {"--misbehave", "exceptions"}, false, 1, 60},
     {"ExceptionsInTheTables", {"--misbehave", "exceptions", "--from-request", "3"}, false, 0, 60},
     {"ErrorStatusAtTheProbe", {"--misbehave", "error-status"}, false, 1, 60},
     {"ErrorStatusInTheTables", {"--misbehave", "error-status", "--from-request", "3"}, false, 0, 60},
     {"WrongRequestIdsAtTheProbe", {"--misbehave", "wrong-request-id"}, true, 1, 20},
-    {"WrongRequestIdsInTheTables", {"--misbehave", "wrong-request-id", "--from-request", "3"}, true, 0, 20},
+    {"WrongRequestIdsInTheTables", {"--misbehave", "wrong-request-id", "--from-request", "3"}, true, 4, 20},
     {"FewerBindings", {"--misbehave", "fewer-bindings", "--from-request", "3"}, false, 0, 60},
     {"MoreBindings", {"--misbehave", "more-bindings", "--from-request", "3"}, false, 0, 60},
-    {"TruncatedDatagrams", {"--misbehave", "truncated", "--from-request", "3"}, true, 0, 20},
-    {"GarbageDatagrams", {"--misbehave", "garbage", "--from-request", "3"}, true, 0, 20},
-    {"DyingAfter30Requests", {"--misbehave", "die", "--from-request", "30"}, true, 0, 20},
-    {"DyingAfterTheFirstAnswer", {"--misbehave", "die"}, true, 0, 20},
-    {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "1290"}, true, 0, 60},
-    {"SlowerThanTheTimeout", {"--misbehave", "slow", "--delay", "1", "--from-request", "30"}, true, 0, 20},
-    {"SilentAfter30Requests", {"--misbehave", "silent", "--from-request", "30"}, true, 0, 20},
+    {"TruncatedDatagrams", {"--misbehave", "truncated", "--from-request", "3"}, true, 4, 20},
+    {"GarbageDatagrams", {"--misbehave", "garbage", "--from-request", "3"}, true, 4, 20},
+    {"DyingAfter30Requests", {"--misbehave", "die", "--from-request", "30"}, true, 4, 20},
+    {"DyingAfterTheFirstAnswer", {"--misbehave", "die"}, true, 4, 20},
+    {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "1290"}, true, 4, 60},
+    {"SlowerThanTheTimeout", {"--misbehave", "slow", "--delay", "1", "--from-request", "30"}, true, 4, 20},
+    {"SilentAfter30Requests", {"--misbehave", "silent", "--from-request", "30"}, true, 4, 20},
 };
 
 class HostileWireTest : public HostileAgentTest, public testing::WithParamInterface<CollectCase> {};
@@ -165,12 +172,13 @@ TEST_F(HostileAgentTest, GetNextThatDoesNotMoveForwardEndsEachTable) {
         const std::string folder = makeTempDir("pelmora-hostile-out");
         const ProcessResult run = runProcess({kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder},
                                              {"PELMORA_STATS=1"});
-        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.exitStatus, 4) << run.err;
         EXPECT_LE(std::stoul(statistic(run.err, "requests sent")), std::stoul(normal));
         EXPECT_NE(statistic(run.err, "getnext answers not moving forward"), "0");
-        const std::vector<std::string> names = directoryEntries(folder);
-        ASSERT_EQ(names.size(), 1u);
-        std::ifstream file(folder + "/" + names[0]);
+        std::vector<std::string> names = directoryEntries(folder);
+        ASSERT_EQ(names.size(), 2u);  // the file and its record
+        std::sort(names.begin(), names.end());
+        std::ifstream file(folder + "/" + names[1]);
         std::string line, previous;
         while (std::getline(file, line)) {
             if (line.find("<ENTRY ") != std::string::npos) {
@@ -255,10 +263,10 @@ INSTANTIATE_TEST_SUITE_P(BrokenGetBulk, HostileBulkTest, testing::ValuesIn(kBulk
 // keeps a well-formed file: a probe value of the wrong type still answers
 // the connection test, and the values that do not fit are read as empty.
 const CollectCase kValueCases[] = {
-    {"WrongTypeInEveryColumn", {"--misbehave", "wrong-types", "--from-request", "3"}, false, 0, 60},
-    {"WrongTypeFromTheProbeOn", {"--misbehave", "wrong-types"}, false, 0, 60},
-    {"RandomStrings", {"--misbehave", "random-strings", "--from-request", "3"}, false, 0, 60},
-    {"RandomStringsFromTheProbeOn", {"--misbehave", "random-strings"}, false, 0, 60},
+    {"WrongTypeInEveryColumn", {"--misbehave", "wrong-types", "--from-request", "3"}, false, 4, 60},
+    {"WrongTypeFromTheProbeOn", {"--misbehave", "wrong-types"}, false, 4, 60},
+    {"RandomStrings", {"--misbehave", "random-strings", "--from-request", "3"}, false, 4, 60},
+    {"RandomStringsFromTheProbeOn", {"--misbehave", "random-strings"}, false, 4, 60},
 };
 
 class HostileValuesTest : public HostileAgentTest, public testing::WithParamInterface<CollectCase> {};

@@ -138,7 +138,7 @@ TEST_P(SnmpV3Collect, FilesAndConsoleMatchV2cByteForByte) {
             pelmora({"collect", simulator.endpoint(), "-c", community, "-o", out.path}, environment, credentialsPath);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         Collected collected;
-        const std::vector<std::string> files = directoryEntries(out.path);
+        const std::vector<std::string> files = collectionFiles(out.path);
         EXPECT_EQ(files.size(), 1u);
         if (files.size() != 1) return collected;
         const std::string path = out.path + "/" + files[0];

@@ -12,6 +12,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::vector<std::string> collectionFiles(const std::string& path) {
+    std::vector<std::string> names;
+    for (const std::string& name : directoryEntries(path))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) names.push_back(name);
+    return names;
+}
+
 std::vector<std::string> directoryEntries(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(path.c_str())) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -117,7 +118,11 @@ TEST_F(ConfigurationRequestTest, CommandLineCollectLogsTheSessionAndKeepsTheFile
               std::string::npos);
     EXPECT_NE(text.find(" 1000 2 MDSGlobal::configuration() touchedfile=1\n"), std::string::npos);
     EXPECT_EQ(text.find("NOT-OK"), std::string::npos);
-    EXPECT_EQ(filesIn(dir + "/out").size(), 1u);
+    // The collection file and, from the command-line host, its record.
+    std::vector<std::string> files = filesIn(dir + "/out");
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], files[1].substr(0, files[1].size() - 4) + ".record.json");
 }
 
 }  // namespace
