@@ -8,6 +8,7 @@
 #include <string>
 
 #include "san/collection_completeness.h"
+#include "viewer/collection_record.h"
 
 namespace {
 
@@ -23,13 +24,18 @@ std::string fileWithEnforcedZones(int rows, const std::string& failed) {
 
 TEST(SanCompleteness, RecordNamesBlocksNotReadOrCut) {
     CollectionCompleteness result;
-    ASSERT_TRUE(parseCompletenessRecord(
-        R"({"format": 1, "ended": "2026-12-13T04:41:40Z", "complete": false, "reason": "switch stopped answering",
-            "blocks": [{"block": "MDS_ZONE", "outcome": "read", "rows": 3},
-                       {"block": "MDS_ZONE_ALIAS", "outcome": "empty", "rows": 0},
-                       {"block": "MDS_FC_NAME_SERVER", "outcome": "not-read", "reason": "no answer"},
-                       {"block": "MDS_ZONE_MEMBER", "outcome": "cut", "rows": 1024}]})",
-        result));
+    CollectionRecord record;
+    record.pelmora = "test";
+    record.started = "2026-12-13T04:41:32Z";
+    record.ended = "2026-12-13T04:41:40Z";
+    record.snmpVersion = "2c";
+    record.complete = false;
+    record.reason = "switch stopped answering";
+    record.blocks = {{"MDS_ZONE", BlockOutcome::Read, 3},
+                     {"MDS_ZONE_ALIAS", BlockOutcome::Empty, 0},
+                     {"MDS_FC_NAME_SERVER", BlockOutcome::NotRead, 0, 0, 0, "no answer"},
+                     {"MDS_ZONE_MEMBER", BlockOutcome::Cut, 1024}};
+    ASSERT_TRUE(parseCompletenessRecord(collectionRecordJson(record), result));
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.reason, "switch stopped answering");
     EXPECT_EQ(result.ended, "2026-12-13T04:41:40Z");
