@@ -104,7 +104,8 @@ def check_mds(failures, blocks, page):
     entries = blocks.get("MDS_FC_NAME_SERVER", [])
     rows = page.rows("nameserver-table")
     failures.equal(len(rows), len(entries), "name-server rows")
-    expected = {(e["vsanIndex"], support.hex_id(e["fcNameServerPortIdentifier"], 3),
+    # FC-IDs read as administrators write them: 0x610000.
+    expected = {(e["vsanIndex"], "0x" + support.hex_id(e["fcNameServerPortIdentifier"], 3).replace(":", ""),
                  support.hex_id(e.get("fcNameServerPortName", ""), 8)) for e in entries}
     got = {(r["cells"]["vsan"], r["cells"]["fcid"], r["cells"]["portWwn"]) for r in rows}
     failures.equal(got, expected, "name-server entries (VSAN, FC-ID, port WWN)")
