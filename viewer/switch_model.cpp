@@ -357,6 +357,23 @@ std::string fcpRole(const std::string& features) {
     return "";
 }
 
+// fcIfNxPortAddress is an octet string; when its three octets happen to be
+// printable the collection file holds them as text ("d*." is 64:2a:2e), and
+// a trailing zero octet is not written ("a\t" is 61:09:00). Both read back
+// as the FC-ID here.
+std::string loginAddress(const std::string& value) {
+    const std::string hex = normalizeHexId(value, 3);
+    if (hex.size() == 8 && hex[2] == ':') return hex;
+    if (value.empty() || value.size() > 3) return value;
+    std::string text;
+    char octet[4];
+    for (size_t i = 0; i < 3; ++i) {
+        std::snprintf(octet, sizeof octet, "%02x", i < value.size() ? static_cast<unsigned char>(value[i]) : 0u);
+        text += (i ? ":" : "") + std::string(octet);
+    }
+    return text;
+}
+
 // Fabric logins per interface (CISCO-FC-FE-MIB fcIfNxLogin), with the
 // aliases and the role the zoning and the name server give the device.
 void buildLogins(const CollectionFile& file, SwitchModel& model, Lookups& lookups) {
@@ -369,7 +386,7 @@ void buildLogins(const CollectionFile& file, SwitchModel& model, Lookups& lookup
         AttachedDeviceView device;
         device.vsan = row.get("vsanIndex");
         device.portWwn = normalizeHexId(row.get("fcIfNxPortName"), 8);
-        device.fcid = normalizeHexId(row.get("fcIfNxPortAddress"), 3);
+        device.fcid = loginAddress(row.get("fcIfNxPortAddress"));
         const auto role = lookups.roleOfWwn.find({device.vsan, device.portWwn});
         if (role != lookups.roleOfWwn.end()) device.role = role->second;
         const auto aliases = lookups.aliasesOfWwn.find({device.vsan, device.portWwn});
