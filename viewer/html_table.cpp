@@ -81,6 +81,7 @@ table.data th { background: #eef0f6; cursor: pointer; user-select: none; white-s
 table.data th.asc::after { content: " \25B2"; } table.data th.desc::after { content: " \25BC"; }
 table.data tbody tr:nth-child(even) { background: #f4f5f9; }
 table.data tr.off-page { display: none; }
+table.data:not(.ready) tbody tr:nth-child(n+101) { display: none; }
 td[data-field$="Wwn"], td[data-field="wwn"], td[data-field="fcid"], td[data-field="id"], td[data-field="member"] { font-family: ui-monospace, monospace; }
 tr.down td[data-field="operStatus"], tr.bad td, tr.errors td[data-field="errors"] { color: #b00020; }
 tr.errors td[data-field="errors"] { font-weight: 600; }
@@ -103,14 +104,16 @@ p.all-well { color: #1b6e2d; }
 // name, or a name in a comma-separated list, and nothing else; other text
 // matches anywhere in the row), show "N of M rows", can be narrowed to rows
 // of a class ("with errors"), and long tables show a page of rows at a time.
-// The table header cells stay in view while the table scrolls (sticky);
-// the body records how many header cells are sticky (data-sticky-headers)
-// and how long the script took to set up (data-setup-ms) for the tests and
-// the benchmark.
+// Until the script has set a table up, its rows past the first page are not
+// drawn (so a long page lays out quickly). The table header cells stay in
+// view while the table scrolls (sticky);
+// the body records how many header cells are sticky (data-sticky-headers),
+// how long the script took to set up (data-setup-ms) and the page's height
+// in pixels (data-page-height) for the tests and the benchmark.
 const char kScript[] = R"JS(
 (function () {
   var body = document.body;
-  var PAGE_ROWS = 250;
+  var PAGE_ROWS = 100;
   body.setAttribute('data-script-errors', '0');
   window.addEventListener('error', function () {
     body.setAttribute('data-script-errors', String(Number(body.getAttribute('data-script-errors')) + 1));
@@ -230,6 +233,7 @@ const char kScript[] = R"JS(
     if (view.input) view.input.addEventListener('input', function () { view.page = 0; view.apply(); });
     view.only.forEach(function (box) { box.addEventListener('change', function () { view.page = 0; view.apply(); }); });
     view.apply();
+    table.classList.add('ready');
   });
   // A link can carry a view: #filter.TABLE=TEXT&sort.TABLE=COLUMN[:desc]&only.TABLE=CLASS.
   decodeURIComponent(location.hash.replace(/^#/, '')).split('&').forEach(function (part) {
@@ -263,6 +267,7 @@ const char kScript[] = R"JS(
   });
   body.setAttribute('data-sticky-headers', String(sticky));
   body.setAttribute('data-setup-ms', String(Math.round(performance.now() - started)));
+  body.setAttribute('data-page-height', String(document.documentElement.scrollHeight));
   body.setAttribute('data-ready', '1');
 })();
 )JS";
