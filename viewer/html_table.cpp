@@ -21,7 +21,7 @@ std::string htmlEscape(const std::string& text) {
 
 std::string htmlTable(const HtmlTable& table) {
     const std::string id = htmlEscape(table.id);
-    std::string out = "<p class=\"table-tools\"><input class=\"filter\" type=\"search\" placeholder=\"filter rows (a port name such as fc1/1 matches that port only)\" data-table=\"" +
+    std::string out = "<p class=\"table-tools\"><input class=\"filter\" type=\"search\" placeholder=\"filter rows (fc1/1: that port only)\" data-table=\"" +
                       id + "\"> <span class=\"shown\" data-table=\"" + id + "\">" + std::to_string(table.rows.size()) +
                       " of " + std::to_string(table.rows.size()) + " rows</span>";
     for (const HtmlTable::Toggle& toggle : table.toggles)

@@ -64,9 +64,11 @@ std::string attentionSection(const std::vector<AttentionItem>& items) {
                    "</li>\n";
     }
     content += "</ul>\n";
-    HtmlTable table{"attention-table", {"Kind", "Subject", "What", "Details"}, {"kind", "subject", "text", "link"}, {}, {}};
+    HtmlTable table{"attention-table", {"Kind", "Subject", "What", "Details in"}, {"kind", "subject", "text", "section"}, {}, {}};
     for (const AttentionItem& item : items)
-        table.rows.push_back({item.kind + "/" + item.subject, {item.kind, item.subject, item.text, item.link}, "bad"});
+        table.rows.push_back({item.kind + "/" + item.subject,
+                              {item.kind, item.subject, item.text, item.link.empty() || item.link[0] != '#' ? item.link : item.link.substr(1)},
+                              "bad"});
     return htmlFoldingSection("attention", "Needs attention", items.size(), content + htmlTable(table));
 }
 
