@@ -52,6 +52,39 @@ measure() {
   tail -n 1 "$work/time.txt" | awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }'
 }
 
+# chromium_load PAGE: wall seconds of a headless Chromium dump of the page.
+chromium_dump() {
+  local profile
+  profile=$(mktemp -d "$work/chromium.XXXXXX")
+  local start end
+  start=$(date +%s.%N)
+  "$chromium" --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$profile" --window-size=1400,1800 \
+    --dump-dom "file://$1" >"$work/dom.html" 2>/dev/null
+  end=$(date +%s.%N)
+  rm -rf "$profile"
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
+}
+chromium=$(command -v chromium || true)
+chromium_load() {
+  if [ -z "$chromium" ]; then
+    echo "  Chromium load: chromium not installed"
+    return
+  fi
+  local empty page
+  empty=$(chromium_dump "$work/empty.html")
+  page=$(chromium_dump "$1")
+  local body
+  body=$(grep -o '<body[^>]*>' "$work/dom.html" | head -n 1)
+  attr() { sed -n "s/.* $1=\"\([^\"]*\)\".*/\1/p" <<<"$body"; }
+  local headers
+  headers=$(grep -o '<th[ >]' "$work/dom.html" | wc -l)
+  awk -v p="$page" -v e="$empty" -v setup="$(attr data-setup-ms)" -v height="$(attr data-page-height)" \
+    -v sticky="$(attr data-sticky-headers)" -v headers="$headers" -v errors="$(attr data-script-errors)" \
+    'BEGIN { printf "  Chromium load: %.2f s (page %.2f s, empty page %.2f s)   script set-up %s ms   height %s px   sticky headers %s of %d   script errors %s\n", p - e, p, e, setup, height, sticky, headers, errors }'
+}
+echo '<!DOCTYPE html><html><body></body></html>' >"$work/empty.html"
+
 for name in demo large; do
   mkdir -p "$work/$name"
   "$build/tests/viewer/collect_snmprec" "$work/$name.snmprec" "$work/$name" >/dev/null 2>"$work/collect.txt"
@@ -59,6 +92,7 @@ for name in demo large; do
   echo "=== $name: $(grep -c '<ENTRY ' "$file") rows, $(( $(wc -c <"$file") / 1024 )) KB"
   measure "view (page)" 0 "$pelmora" view "$file" -o "$work/$name/page.html"
   echo "  page: $(( $(wc -c <"$work/$name/page.html") / 1024 )) KB"
+  chromium_load "$work/$name/page.html"
   measure "view --json" 0 "$pelmora" view "$file" --json
   measure "diff against itself" 0 "$pelmora" diff "$file" "$file"
   sed -E 's/ifInOctets="[0-9]+"/ifInOctets="1"/' "$file" >"$work/$name/counters.xml"

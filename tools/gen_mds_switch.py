@@ -44,6 +44,10 @@ Deliberate irregularities, each in its own table, to exercise the table walker
     one block listed in MDS_FAILED_BLOCKS.
   * MDS_FLASH_DEVICE: 20 devices (ten per supervisor) against a row limit of
     16, so exactly 16 rows are written.
+Hardware with trouble, for the viewer's attention list: Fan Module-2 is down
+(cefcFanTrayOperStatus 3) and the last temperature sensor is nonoperational
+(entSensorStatus 3); FC ports fc1/33 and up are enabled but down, and the
+FC error counters are non-zero on most ports.
 Values with the characters & < > " : sysLocation, the ifAlias of fc1/3, the
 zone name of zone 2 (VSAN 10) and alias 1 of VSAN 1. Control bytes (0x01,
 served as a hex octet string): the ifAlias of fc1/5 and the symbolic port name
@@ -470,7 +474,7 @@ def rows_trunk(sw):
 
 def rows_fan(sw):
     for idx in (534, 535):
-        yield (idx,), {1: integer(2)}
+        yield (idx,), {1: integer(2 if idx == 534 else 3)}   # Fan Module-2 is down
 
 
 def rows_power_status(sw):
@@ -500,7 +504,9 @@ def rows_config_reg(sw):
 def rows_sensor_value(sw):
     for s, (module, kind) in enumerate(sensor_list(sw)):
         temp = 30 + rnd(14, "temp", s) + (8 if kind == "Outlet" else 0)
-        yield (21590 + s,), {1: integer(8), 2: integer(9), 3: integer(0), 4: integer(temp), 5: integer(1),
+        last = s == len(sensor_list(sw)) - 1
+        yield (21590 + s,), {1: integer(8), 2: integer(9), 3: integer(0), 4: integer(temp),
+                             5: integer(3 if last else 1),   # the last sensor is nonoperational
                              6: ticks(UPTIME - 60 + s), 7: integer(60)}
 
 

@@ -347,7 +347,7 @@ std::string changesPage(const std::vector<Change>& changes, const std::string& b
                        "</dd><dt>After</dt><dd>" + htmlEscape(afterName) + "</dd><dt>Changes</dt><dd id=\"change-count\">" +
                        std::to_string(changes.size()) + "</dd></dl>\n";
     HtmlTable table{"changes-table", {"Group", "Subject", "Change", "Before", "After"},
-                    {"group", "subject", "what", "before", "after"}, {}};
+                    {"group", "subject", "what", "before", "after"}, {}, {}};
     for (const Change& change : changes)
         table.rows.push_back({change.group + "/" + change.subject + "/" + change.what,
                               {change.group, change.subject, change.what, change.before, change.after}, changeKind(change)});

@@ -30,19 +30,53 @@ std::string jsonString(const std::string& text) {
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, std::string>>;
+// A field's JSON text: a string, a number (counts, indexes, VSANs, domain
+// IDs: digits in the file), a list or an object.
+struct JsonValue {
+    std::string text;
+};
 
-std::string object(const Fields& fields, const std::string& extra = "") {
-    std::string out = "{";
-    for (const auto& [name, value] : fields) out += (out.size() > 1 ? "," : "") + jsonString(name) + ":" + jsonString(value);
-    if (!extra.empty()) out += (out.size() > 1 ? "," : "") + extra;
-    return out + "}";
+JsonValue str(const std::string& value) { return {jsonString(value)}; }
+
+// Digits become a JSON number, nothing becomes null, anything else stays a
+// string (so a value the switch gave oddly is never lost).
+JsonValue num(const std::string& value) {
+    if (value.empty()) return {"null"};
+    const size_t start = value[0] == '-' ? 1 : 0;
+    if (value.size() == start || value.size() - start > 18 || (value.size() - start > 1 && value[start] == '0'))
+        return str(value);
+    for (size_t i = start; i < value.size(); ++i)
+        if (value[i] < '0' || value[i] > '9') return str(value);
+    return {value};
 }
 
-std::string stringArray(const std::vector<std::string>& values) {
+JsonValue boolean(bool value) { return {value ? "true" : "false"}; }
+
+JsonValue list(const std::vector<std::string>& values) {
     std::string out = "[";
     for (const std::string& value : values) out += (out.size() > 1 ? "," : "") + jsonString(value);
-    return out + "]";
+    return {out + "]"};
+}
+
+// "a, b" (the model's joined names) -> ["a","b"]; "" -> [].
+JsonValue splitList(const std::string& joined) {
+    std::vector<std::string> values;
+    size_t start = 0;
+    while (start < joined.size()) {
+        size_t comma = joined.find(", ", start);
+        if (comma == std::string::npos) comma = joined.size();
+        values.push_back(joined.substr(start, comma - start));
+        start = comma + 2;
+    }
+    return list(values);
+}
+
+using Fields = std::vector<std::pair<const char*, JsonValue>>;
+
+std::string object(const Fields& fields) {
+    std::string out = "{";
+    for (const auto& [name, value] : fields) out += (out.size() > 1 ? "," : "") + jsonString(name) + ":" + value.text;
+    return out + "}";
 }
 
 template <typename Item, typename Render>
@@ -52,11 +86,19 @@ std::string array(const std::vector<Item>& items, Render render) {
     return out + (items.empty() ? "]" : "\n ]");
 }
 
+template <typename Item, typename Render>
+JsonValue inlineArray(const std::vector<Item>& items, Render render) {
+    std::string out = "[";
+    for (const Item& item : items) out += (out.size() > 1 ? "," : "") + render(item);
+    return {out + "]"};
+}
+
 std::string zoneJson(const ZoneView& zone) {
-    const std::string members = array(zone.members, [](const ZoneMemberView& m) {
-        return object({{"format", m.format}, {"id", m.id}, {"viaAlias", m.viaAlias}, {"aliases", m.aliases}, {"fcid", m.fcid}});
+    const JsonValue members = inlineArray(zone.members, [](const ZoneMemberView& m) {
+        return object({{"format", str(m.format)}, {"id", str(m.id)}, {"viaAlias", str(m.viaAlias)},
+                       {"aliases", splitList(m.aliases)}, {"fcid", str(m.fcid)}, {"interface", str(m.interface)}});
     });
-    return object({{"vsan", zone.vsan}, {"index", zone.index}, {"name", zone.name}}, "\"members\":" + members);
+    return object({{"vsan", num(zone.vsan)}, {"index", num(zone.index)}, {"name", str(zone.name)}, {"members", members}});
 }
 
 }  // namespace
@@ -64,69 +106,94 @@ std::string zoneJson(const ZoneView& zone) {
 std::string switchModelJson(const SwitchModel& model) {
     const SwitchSummary& s = model.summary;
     std::string out = "{\n \"summary\":" +
-                      object({{"kind", s.kind}, {"name", s.name}, {"address", s.address}, {"wwn", s.wwn},
-                              {"description", s.description}, {"model", s.model}, {"serial", s.serial},
-                              {"firmware", s.firmware}, {"uptime", s.uptime}, {"contact", s.contact},
-                              {"location", s.location}});
+                      object({{"kind", str(s.kind)}, {"name", str(s.name)}, {"address", str(s.address)}, {"wwn", str(s.wwn)},
+                              {"description", str(s.description)}, {"model", str(s.model)}, {"serial", str(s.serial)},
+                              {"firmware", str(s.firmware)}, {"firmwareImage", str(s.firmwareImage)},
+                              {"uptime", str(s.uptime)}, {"contact", str(s.contact)}, {"location", str(s.location)}});
     out += ",\n \"interfaces\":" + array(model.interfaces, [](const InterfaceView& i) {
-        return object({{"ifIndex", i.ifIndex}, {"name", i.name}, {"description", i.description}, {"type", i.type},
-                       {"adminStatus", i.adminStatus}, {"operStatus", i.operStatus}, {"speed", i.speed},
-                       {"portWwn", i.portWwn}, {"vsan", i.vsan}, {"mode", i.mode}, {"alias", i.alias},
-                       {"portChannel", i.portChannel}, {"statusCause", i.statusCause}, {"inOctets", i.inOctets},
-                       {"outOctets", i.outOctets}, {"inErrors", i.inErrors}, {"outErrors", i.outErrors}});
+        const JsonValue errors = inlineArray(i.errors, [](const ErrorCountView& e) {
+            return object({{"counter", str(e.counter)}, {"count", num(std::to_string(e.count))}});
+        });
+        const JsonValue devices = inlineArray(i.devices, [](const AttachedDeviceView& d) {
+            return object({{"vsan", num(d.vsan)}, {"portWwn", str(d.portWwn)}, {"fcid", str(d.fcid)},
+                           {"aliases", splitList(d.aliases)}, {"role", str(d.role)}});
+        });
+        return object({{"ifIndex", num(i.ifIndex)}, {"name", str(i.name)}, {"description", str(i.description)},
+                       {"type", str(i.type)}, {"adminStatus", str(i.adminStatus)}, {"operStatus", str(i.operStatus)},
+                       {"speed", str(i.speed)}, {"portWwn", str(i.portWwn)}, {"vsan", num(i.vsan)}, {"mode", str(i.mode)},
+                       {"alias", str(i.alias)}, {"portChannel", str(i.portChannel)}, {"statusCause", str(i.statusCause)},
+                       {"inOctets", num(i.inOctets)}, {"outOctets", num(i.outOctets)}, {"inErrors", num(i.inErrors)},
+                       {"outErrors", num(i.outErrors)},
+                       {"errorTotal", i.errorCountersRead ? num(std::to_string(i.errorTotal)) : JsonValue{"null"}},
+                       {"errors", errors}, {"devices", devices}});
+    });
+    out += ",\n \"hardware\":" + array(model.hardware, [](const HardwareView& h) {
+        return object({{"index", num(h.index)}, {"kind", str(h.kind)}, {"name", str(h.name)}, {"description", str(h.description)},
+                       {"model", str(h.model)}, {"serial", str(h.serial)}, {"state", str(h.state)}, {"reading", str(h.reading)},
+                       {"failed", boolean(h.failed)}});
     });
     out += ",\n \"vsans\":" + array(model.vsans, [](const VsanView& v) {
-        return object({{"id", v.id}, {"name", v.name}, {"adminState", v.adminState}, {"operState", v.operState},
-                       {"mtu", v.mtu}, {"loadBalancing", v.loadBalancing}});
+        return object({{"id", num(v.id)}, {"name", str(v.name)}, {"adminState", str(v.adminState)},
+                       {"operState", str(v.operState)}, {"mtu", num(v.mtu)}, {"loadBalancing", str(v.loadBalancing)}});
     });
     out += ",\n \"activeZoneSets\":" + array(model.activeZoneSets, [](const ActiveZoneSetView& a) {
-        return object({{"vsan", a.vsan}, {"name", a.name}, {"activated", a.activated}},
-                      "\"zones\":" + array(a.zones, zoneJson));
+        return object({{"vsan", num(a.vsan)}, {"name", str(a.name)}, {"activated", str(a.activated)},
+                       {"zones", inlineArray(a.zones, zoneJson)}});
     });
     out += ",\n \"zoneSets\":" + array(model.zoneSets, [](const ZoneSetView& z) {
-        return object({{"vsan", z.vsan}, {"index", z.index}, {"name", z.name}},
-                      "\"active\":" + std::string(z.active ? "true" : "false") + ",\"zones\":" + stringArray(z.zones));
+        return object({{"vsan", num(z.vsan)}, {"index", num(z.index)}, {"name", str(z.name)}, {"active", boolean(z.active)},
+                       {"zones", list(z.zones)}});
     });
     out += ",\n \"zones\":" + array(model.zones, zoneJson);
     out += ",\n \"aliases\":" + array(model.aliases, [](const ZoneAliasView& a) {
-        return object({{"vsan", a.vsan}, {"index", a.index}, {"name", a.name}}, "\"members\":" + stringArray(a.members));
+        return object({{"vsan", num(a.vsan)}, {"index", num(a.index)}, {"name", str(a.name)}, {"members", list(a.members)}});
     });
     out += ",\n \"nameServer\":" + array(model.nameServer, [](const NameServerView& n) {
-        return object({{"vsan", n.vsan}, {"fcid", n.fcid}, {"portWwn", n.portWwn}, {"nodeWwn", n.nodeWwn},
-                       {"portType", n.portType}, {"fc4Types", n.fc4Types}, {"classOfService", n.classOfService},
-                       {"fabricPortWwn", n.fabricPortWwn}, {"interface", n.interface}, {"aliases", n.aliases},
-                       {"symbolicPortName", n.symbolicPortName}, {"symbolicNodeName", n.symbolicNodeName}});
+        return object({{"vsan", num(n.vsan)}, {"fcid", str(n.fcid)}, {"portWwn", str(n.portWwn)}, {"nodeWwn", str(n.nodeWwn)},
+                       {"portType", str(n.portType)}, {"fc4Types", splitList(n.fc4Types)},
+                       {"classOfService", str(n.classOfService)}, {"fabricPortWwn", str(n.fabricPortWwn)},
+                       {"interface", str(n.interface)}, {"aliases", splitList(n.aliases)},
+                       {"symbolicPortName", str(n.symbolicPortName)}, {"symbolicNodeName", str(n.symbolicNodeName)}});
     });
     out += ",\n \"portChannels\":" + array(model.portChannels, [](const PortChannelView& p) {
-        return object({{"index", p.index}, {"ifIndex", p.ifIndex}, {"name", p.name}, {"adminMode", p.adminMode},
-                       {"operMode", p.operMode}, {"operStatus", p.operStatus}},
-                      "\"members\":" + stringArray(p.members));
+        return object({{"index", num(p.index)}, {"ifIndex", num(p.ifIndex)}, {"name", str(p.name)},
+                       {"adminMode", str(p.adminMode)}, {"operMode", str(p.operMode)}, {"operStatus", str(p.operStatus)},
+                       {"members", list(p.members)}});
     });
     out += ",\n \"fabricSwitches\":" + array(model.fabricSwitches, [](const FabricSwitchView& f) {
-        return object({{"vsan", f.vsan}, {"wwn", f.wwn}, {"type", f.type}, {"domain", f.domain}, {"name", f.name},
-                       {"fabricName", f.fabricName}, {"managementId", f.managementId}});
+        return object({{"vsan", num(f.vsan)}, {"wwn", str(f.wwn)}, {"type", str(f.type)}, {"domain", num(f.domain)},
+                       {"name", str(f.name)}, {"fabricName", str(f.fabricName)}, {"managementId", str(f.managementId)}});
     });
     out += ",\n \"isls\":" + array(model.isls, [](const IslView& i) {
-        return object({{"interface", i.interface}, {"neighbourSwitchWwn", i.neighbourSwitchWwn},
-                       {"neighbourPortWwn", i.neighbourPortWwn}});
+        return object({{"interface", str(i.interface)}, {"neighbourName", str(i.neighbourName)},
+                       {"neighbourSwitchWwn", str(i.neighbourSwitchWwn)}, {"neighbourPortWwn", str(i.neighbourPortWwn)}});
     });
     out += ",\n \"domains\":" + array(model.domains, [](const DomainView& d) {
-        return object({{"vsan", d.vsan}, {"domain", d.domain}, {"switchWwn", d.switchWwn},
-                       {"principalSwitchWwn", d.principalSwitchWwn}, {"state", d.state}});
+        return object({{"vsan", num(d.vsan)}, {"domain", num(d.domain)}, {"switchWwn", str(d.switchWwn)},
+                       {"principalSwitchWwn", str(d.principalSwitchWwn)}, {"state", str(d.state)}});
     });
     out += ",\n \"units\":" + array(model.units, [](const UnitView& u) {
-        return object({{"id", u.id}, {"name", u.name}, {"type", u.type}, {"state", u.state}, {"status", u.status},
-                       {"product", u.product}, {"serial", u.serial}, {"numPorts", u.numPorts}, {"domain", u.domain},
-                       {"proxyMaster", u.proxyMaster}, {"principal", u.principal}, {"uptime", u.uptime}});
+        return object({{"id", str(u.id)}, {"name", str(u.name)}, {"type", str(u.type)}, {"state", str(u.state)},
+                       {"status", str(u.status)}, {"product", str(u.product)}, {"serial", str(u.serial)},
+                       {"numPorts", num(u.numPorts)}, {"domain", str(u.domain)}, {"proxyMaster", boolean(u.proxyMaster == "yes")},
+                       {"principal", boolean(u.principal == "yes")}, {"uptime", str(u.uptime)}});
     });
     out += ",\n \"ports\":" + array(model.ports, [](const PortView& p) {
-        return object({{"unit", p.unit}, {"index", p.index}, {"name", p.name}, {"type", p.type}, {"state", p.state},
-                       {"status", p.status}, {"wwn", p.wwn}, {"fcid", p.fcid}, {"speed", p.speed}, {"vendor", p.vendor}});
+        return object({{"unit", str(p.unit)}, {"index", num(p.index)}, {"name", str(p.name)}, {"type", str(p.type)},
+                       {"state", str(p.state)}, {"status", str(p.status)}, {"wwn", str(p.wwn)}, {"fcid", str(p.fcid)},
+                       {"speed", str(p.speed)}, {"vendor", str(p.vendor)}});
     });
     out += ",\n \"sensors\":" + array(model.sensors, [](const SensorView& s) {
-        return object({{"unit", s.unit}, {"index", s.index}, {"name", s.name}, {"type", s.type},
-                       {"characteristic", s.characteristic}, {"status", s.status}, {"message", s.message}});
+        return object({{"unit", str(s.unit)}, {"index", num(s.index)}, {"name", str(s.name)}, {"type", str(s.type)},
+                       {"characteristic", str(s.characteristic)}, {"status", str(s.status)}, {"message", str(s.message)}});
     });
-    out += ",\n \"failedBlocks\":" + stringArray(model.failedBlocks);
+    out += ",\n \"unitZones\":" + array(model.unitZones, [](const UnitZoneMemberView& z) {
+        return object({{"unit", str(z.unit)}, {"zoneSet", str(z.zoneSet)}, {"zone", str(z.zone)}, {"memberType", str(z.memberType)},
+                       {"member", str(z.member)}, {"aliases", splitList(z.aliases)}});
+    });
+    out += ",\n \"unitAliases\":" + array(model.unitAliases, [](const UnitAliasMemberView& a) {
+        return object({{"unit", str(a.unit)}, {"alias", str(a.alias)}, {"memberType", str(a.memberType)}, {"member", str(a.member)}});
+    });
+    out += ",\n \"failedBlocks\":" + list(model.failedBlocks).text;
     return out + "\n}\n";
 }

@@ -4,6 +4,7 @@
 // bitmaps and the member tables of CISCO-ZS-MIB.
 #include "viewer/switch_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <tuple>
 
 #include "viewer/mib_enums.h"
+#include "viewer/switch_hardware.h"
 
 namespace {
 
@@ -137,6 +139,8 @@ struct Lookups {
     std::map<Key, std::string> fcidOfWwn;                  // (VSAN, port WWN) -> FC-ID
     std::map<std::string, std::string> interfaceOfWwn;     // port WWN -> interface name
     std::map<std::string, std::string> nameOfIfIndex;
+    std::map<Key, std::string> roleOfWwn;                  // (VSAN, port WWN) -> FC-4 role
+    std::map<Key, std::string> interfaceOfLogin;           // (VSAN, port WWN) -> interface it logged in on
 };
 
 std::vector<ZoneView> zonesOf(const CollectionFile& file, const ZoneTables& tables, const Lookups& lookups) {
@@ -148,11 +152,13 @@ std::vector<ZoneView> zonesOf(const CollectionFile& file, const ZoneTables& tabl
     for (const CollectionRow& row : file.rows(tables.zoneBlock)) {
         ZoneView zone{row.get("vsanIndex"), row.get("zoneIndex"), row.get(tables.zoneName), {}};
         auto addMember = [&](const MemberRow& member, const std::string& viaAlias) {
-            ZoneMemberView view{enumLabel("zoneMemberFormat", member.format), member.id, viaAlias, "", ""};
+            ZoneMemberView view{enumLabel("zoneMemberFormat", member.format), member.id, viaAlias, "", "", ""};
             const auto aliases = lookups.aliasesOfWwn.find({zone.vsan, member.id});
             if (aliases != lookups.aliasesOfWwn.end()) view.aliases = joined(aliases->second, ", ");
             const auto fcid = lookups.fcidOfWwn.find({zone.vsan, member.id});
             if (fcid != lookups.fcidOfWwn.end()) view.fcid = fcid->second;
+            const auto interface = lookups.interfaceOfLogin.find({zone.vsan, member.id});
+            if (interface != lookups.interfaceOfLogin.end()) view.interface = interface->second;
             zone.members.push_back(view);
         };
         const auto direct = members.find({zone.vsan, "1", zone.index});
@@ -197,6 +203,23 @@ void buildSummary(const CollectionFile& file, SwitchModel& model) {
     if (file.kind == "MDS") {
         const auto firmware = file.singles.find("MDS_FIRMWARE");
         if (firmware != file.singles.end()) summary.firmware = firmware->second.get("firmwareImage");
+        // The image strings hold "CW_VERSION$5.0(2)N2(1)$"; where the
+        // firmware element names an image file rather than a version
+        // ("n5000-uk9.5.0.2.N2.1.bin"), the version goes first and the
+        // image name beside it.
+        const bool imageName = summary.firmware.find('(') == std::string::npos;
+        static const std::vector<CollectionRow> kNone;
+        for (const CollectionRow& row : imageName ? file.rows("MDS_IMAGE_STRING") : kNone) {
+            const std::string text = row.get("ciscoImageString");
+            static const std::string prefix = "CW_VERSION$";
+            if (text.rfind(prefix, 0) != 0 || text.size() <= prefix.size() + 1 || text.back() != '$') continue;
+            const std::string version = text.substr(prefix.size(), text.size() - prefix.size() - 1);
+            if (version != summary.firmware) {
+                summary.firmwareImage = summary.firmware;
+                summary.firmware = version;
+            }
+            break;
+        }
         for (const CollectionRow& row : file.rows("MDS_PHYSICAL_ENTITY")) {
             if (row.get("entPhysicalClass") != "3") continue;  // chassis
             summary.description = row.get("entPhysicalDescr");
@@ -227,6 +250,41 @@ void buildSummary(const CollectionFile& file, SwitchModel& model) {
     }
 }
 
+// The error counters an administrator reads first: FC link-level errors and
+// the IF-MIB error and discard counters, with their short names.
+struct ErrorCounter {
+    const char* block;
+    const char* attribute;
+    const char* name;
+};
+const ErrorCounter kErrorCounters[] = {
+    {"MDS_PORT_ERRORS", "fcIfLinkFailures", "link failures"},
+    {"MDS_PORT_ERRORS", "fcIfSyncLosses", "sync losses"},
+    {"MDS_PORT_ERRORS", "fcIfSigLosses", "signal losses"},
+    {"MDS_PORT_ERRORS", "fcIfInvalidCrcs", "invalid CRCs"},
+    {"MDS_PORT_ERRORS", "fcIfInvalidTxWords", "invalid tx words"},
+    {"MDS_PORT_ERRORS", "fcIfFramesDiscard", "frames discarded"},
+    {"MDS_IF_ENTRY", "ifInErrors", "in errors"},
+    {"MDS_IF_ENTRY", "ifOutErrors", "out errors"},
+    {"MDS_IF_ENTRY", "ifInDiscards", "in discards"},
+    {"MDS_IF_ENTRY", "ifOutDiscards", "out discards"},
+};
+
+void addErrorCounters(const CollectionRow& row, const char* block, InterfaceView& view) {
+    for (const ErrorCounter& counter : kErrorCounters) {
+        if (std::string(counter.block) != block) continue;
+        const std::string* value = row.find(counter.attribute);
+        if (!value || value->empty()) continue;
+        char* end = nullptr;
+        const unsigned long long count = std::strtoull(value->c_str(), &end, 10);
+        if (*end != '\0') continue;
+        view.errorCountersRead = true;
+        if (count == 0) continue;
+        view.errors.push_back({counter.name, count});
+        view.errorTotal += count;
+    }
+}
+
 void buildInterfaces(const CollectionFile& file, SwitchModel& model, Lookups& lookups) {
     std::map<std::string, size_t> position;
     auto interfaceFor = [&](const std::string& ifIndex) -> InterfaceView& {
@@ -249,7 +307,9 @@ void buildInterfaces(const CollectionFile& file, SwitchModel& model, Lookups& lo
         view.outOctets = row.get("ifOutOctets");
         view.inErrors = row.get("ifInErrors");
         view.outErrors = row.get("ifOutErrors");
+        addErrorCounters(row, "MDS_IF_ENTRY", view);
     }
+    for (const CollectionRow& row : file.rows("MDS_PORT_ERRORS")) addErrorCounters(row, "MDS_PORT_ERRORS", interfaceFor(row.get("ifIndex")));
     for (const CollectionRow& row : file.rows("MDS_IF_EXTENSION2")) {
         InterfaceView& view = interfaceFor(row.get("ifIndex"));
         view.name = row.get("ifName");
@@ -273,11 +333,84 @@ void buildInterfaces(const CollectionFile& file, SwitchModel& model, Lookups& lo
         lookups.nameOfIfIndex[view.ifIndex] = view.name;
         if (!view.portWwn.empty()) lookups.interfaceOfWwn[view.portWwn] = view.name;
     }
+    for (InterfaceView& view : model.interfaces)
+        std::stable_sort(view.errors.begin(), view.errors.end(),
+                         [](const ErrorCountView& a, const ErrorCountView& b) { return a.count > b.count; });
     for (InterfaceView& view : model.interfaces) {
         const auto channel = channelOf.find(view.ifIndex);
         if (channel == channelOf.end()) continue;
         const auto name = lookups.nameOfIfIndex.find(channel->second);
         view.portChannel = name != lookups.nameOfIfIndex.end() ? name->second : "ifIndex " + channel->second;
+    }
+}
+
+// The SCSI-FCP role of a device from its FC-4 features: four bits per FC-4
+// type, eight types to a big-endian 32-bit word, the lowest type in the
+// word's lowest bits; for FCP (type 0x08) bit 0 is target, bit 1 initiator.
+std::string fcpRole(const std::string& features) {
+    std::vector<unsigned> octets;
+    if (!parseHexOctets(features, octets) || octets.size() < 8) return "";
+    const unsigned nibble = octets[7] & 0x0fu;  // word 1 (types 8..15), type 8 in its lowest nibble
+    if ((nibble & 3u) == 3u) return "initiator, target";
+    if (nibble & 2u) return "initiator";
+    if (nibble & 1u) return "target";
+    return "";
+}
+
+// fcIfNxPortAddress is an octet string; when its three octets happen to be
+// printable the collection file holds them as text ("d*." is 64:2a:2e), and
+// a trailing zero octet is not written ("a\t" is 61:09:00). Both read back
+// as the FC-ID here.
+std::string loginAddress(const std::string& value) {
+    const std::string hex = normalizeHexId(value, 3);
+    if (hex.size() == 8 && hex[2] == ':') return hex;
+    if (value.empty() || value.size() > 3) return value;
+    std::string text;
+    char octet[4];
+    for (size_t i = 0; i < 3; ++i) {
+        std::snprintf(octet, sizeof octet, "%02x", i < value.size() ? static_cast<unsigned char>(value[i]) : 0u);
+        text += (i ? ":" : "") + std::string(octet);
+    }
+    return text;
+}
+
+// Fabric logins per interface (CISCO-FC-FE-MIB fcIfNxLogin), with the
+// aliases and the role the zoning and the name server give the device.
+void buildLogins(const CollectionFile& file, SwitchModel& model, Lookups& lookups) {
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < model.interfaces.size(); ++i) position[model.interfaces[i].ifIndex] = i;
+    for (const CollectionRow& row : file.rows("MDS_FC_IF_LOGIN")) {
+        const auto at = position.find(row.get("ifIndex"));
+        if (at == position.end()) continue;
+        InterfaceView& view = model.interfaces[at->second];
+        AttachedDeviceView device;
+        device.vsan = row.get("vsanIndex");
+        device.portWwn = normalizeHexId(row.get("fcIfNxPortName"), 8);
+        device.fcid = loginAddress(row.get("fcIfNxPortAddress"));
+        const auto role = lookups.roleOfWwn.find({device.vsan, device.portWwn});
+        if (role != lookups.roleOfWwn.end()) device.role = role->second;
+        const auto aliases = lookups.aliasesOfWwn.find({device.vsan, device.portWwn});
+        if (aliases != lookups.aliasesOfWwn.end()) device.aliases = joined(aliases->second, ", ");
+        lookups.interfaceOfLogin[{device.vsan, device.portWwn}] = view.name;
+        view.devices.push_back(device);
+    }
+    // A login the interface table does not show but the name server does
+    // (its fabric port WWN is the interface's port WWN).
+    for (const NameServerView& entry : model.nameServer) {
+        const auto interface = lookups.interfaceOfWwn.find(entry.fabricPortWwn);
+        if (interface == lookups.interfaceOfWwn.end()) continue;
+        if (lookups.interfaceOfLogin.count({entry.vsan, entry.portWwn})) continue;
+        lookups.interfaceOfLogin[{entry.vsan, entry.portWwn}] = interface->second;
+        for (InterfaceView& view : model.interfaces) {
+            if (view.name != interface->second) continue;
+            AttachedDeviceView device{entry.vsan, entry.portWwn, entry.fcid, "", ""};
+            const auto role = lookups.roleOfWwn.find({entry.vsan, entry.portWwn});
+            if (role != lookups.roleOfWwn.end()) device.role = role->second;
+            const auto aliases = lookups.aliasesOfWwn.find({entry.vsan, entry.portWwn});
+            if (aliases != lookups.aliasesOfWwn.end()) device.aliases = joined(aliases->second, ", ");
+            view.devices.push_back(device);
+            break;
+        }
     }
 }
 
@@ -295,6 +428,7 @@ void buildNameServer(const CollectionFile& file, SwitchModel& model, Lookups& lo
         view.symbolicPortName = row.get("fcNameServerSymbolicPortName");
         view.symbolicNodeName = row.get("fcNameServerSymbolicNodeName");
         lookups.fcidOfWwn[{view.vsan, view.portWwn}] = view.fcid;
+        lookups.roleOfWwn[{view.vsan, view.portWwn}] = fcpRole(row.get("fcNameServerFC4Features"));
         model.nameServer.push_back(view);
     }
     for (const CollectionRow& row : file.rows("DUZ_FC_CONN_UNIT_SNS")) {
@@ -377,6 +511,23 @@ void buildFabric(const CollectionFile& file, SwitchModel& model, const Lookups& 
         }
         model.portChannels.push_back(channel);
     }
+    // Port channels the port-channel table does not hold (Ethernet port
+    // channels of converged switches, or a table the switch did not answer):
+    // interfaces named "port-channel..." with the members that name them.
+    std::set<std::string> listed;
+    for (const PortChannelView& channel : model.portChannels) listed.insert(channel.ifIndex);
+    for (const InterfaceView& view : model.interfaces) {
+        if (listed.count(view.ifIndex) || view.name.rfind("port-channel", 0) != 0) continue;
+        PortChannelView channel;
+        channel.ifIndex = view.ifIndex;
+        channel.name = view.name;
+        channel.index = view.name.substr(std::string("port-channel").size());
+        channel.operStatus = view.operStatus;
+        channel.fromChannelTable = false;
+        for (const InterfaceView& member : model.interfaces)
+            if (member.portChannel == view.name) channel.members.push_back(member.name);
+        model.portChannels.push_back(channel);
+    }
     for (const CollectionRow& row : file.rows("MDS_INTERCONNECT_ELEMENTS"))
         model.fabricSwitches.push_back({row.get("vsanIndex"), normalizeHexId(row.get("fcsIeName"), 8), label(row, "fcsIeType"),
                                         row.get("fcsIeDomainId"), row.get("fcsIeLogicalName"),
@@ -384,11 +535,18 @@ void buildFabric(const CollectionFile& file, SwitchModel& model, const Lookups& 
     for (const CollectionRow& row : file.rows("MDS_EXCHANGE_LINK_PARAMETERS")) {
         const auto name = lookups.nameOfIfIndex.find(row.get("ifIndex"));
         model.isls.push_back({name != lookups.nameOfIfIndex.end() ? name->second : "ifIndex " + row.get("ifIndex"),
-                              normalizeHexId(row.get("fcIfElpNbrNodeName"), 8), normalizeHexId(row.get("fcIfElpNbrPortName"), 8)});
+                              normalizeHexId(row.get("fcIfElpNbrNodeName"), 8), normalizeHexId(row.get("fcIfElpNbrPortName"), 8), ""});
+    }
+    std::map<std::string, std::string> switchNames;  // switch WWN -> name
+    for (const FabricSwitchView& fabricSwitch : model.fabricSwitches)
+        if (!fabricSwitch.name.empty()) switchNames[fabricSwitch.wwn] = fabricSwitch.name;
+    for (IslView& isl : model.isls) {
+        const auto name = switchNames.find(isl.neighbourSwitchWwn);
+        if (name != switchNames.end()) isl.neighbourName = name->second;
     }
     for (const CollectionRow& row : file.rows("MDS_DOMAIN_MANAGER_ENTRY"))
         model.domains.push_back({row.get("vsanIndex"), row.get("dmDomainId"), normalizeHexId(row.get("dmLocalSwitchWwn"), 8),
-                                 normalizeHexId(row.get("dmPrincipalSwitchWwn"), 8), row.get("dmState")});
+                                 normalizeHexId(row.get("dmPrincipalSwitchWwn"), 8), label(row, "dmState")});
 }
 
 void buildVsans(const CollectionFile& file, SwitchModel& model) {
@@ -410,10 +568,68 @@ void buildUnits(const CollectionFile& file, SwitchModel& model) {
                                label(row, "connUnitPortStatus"), normalizeHexId(row.get("connUnitPortWwn"), 8),
                                normalizeHexId(row.get("connUnitPortFCId"), 3), kilobytesText(row.get("connUnitPortSpeed")),
                                row.get("connUnitPortVendor")});
+    // Zone and alias tables of the units: one row per member. The member
+    // type numbers differ between versions of the FC-management MIB, so a
+    // member reads as what its value is (a WWN, an FC-ID) where that is clear.
+    auto memberOf = [](const std::string& type, const std::string& id, std::string& kind) {
+        std::string text = normalizeHexId(id, 8);
+        if (text.size() == 23) {
+            kind = "WWN";
+            return text;
+        }
+        text = normalizeHexId(id, 3);
+        if (text.size() == 8) {
+            kind = "FC-ID";
+            return text;
+        }
+        kind = type.empty() ? "" : "type " + type;
+        return id;
+    };
+    std::map<Key, std::vector<std::string>> aliasesOf;  // (unit, member) -> alias names
+    for (const CollectionRow& row : file.rows("DUZ_FC_CONN_UNIT_ZONE_ALIAS")) {
+        UnitAliasMemberView alias{row.get("wwnIndex"), row.get("connUnitZoningAliasName"), "", ""};
+        alias.member = memberOf(row.get("connUnitZoningAliasMemberIdType"), row.get("connUnitZoningAliasMemberID"),
+                                alias.memberType);
+        model.unitAliases.push_back(alias);
+        std::vector<std::string>& names = aliasesOf[{alias.unit, alias.member}];
+        if (std::find(names.begin(), names.end(), alias.alias) == names.end()) names.push_back(alias.alias);
+    }
+    for (const CollectionRow& row : file.rows("DUZ_FC_CONN_UNIT_ZONE")) {
+        UnitZoneMemberView zone{row.get("wwnIndex"), row.get("connUnitZoneSetName"), row.get("connUnitZoneName"), "", "", ""};
+        zone.member = memberOf(row.get("connUnitZoneMemberIdType"), row.get("connUnitZoneMemberID"), zone.memberType);
+        const auto names = aliasesOf.find({zone.unit, zone.member});
+        if (names != aliasesOf.end()) zone.aliases = joined(names->second, ", ");
+        model.unitZones.push_back(zone);
+    }
     for (const CollectionRow& row : file.rows("DUZ_FC_CONN_UNIT_SENSOR"))
         model.sensors.push_back({row.get("wwnIndex"), row.get("connUnitSensorIndex"), row.get("connUnitSensorName"),
                                  label(row, "connUnitSensorType"), label(row, "connUnitSensorCharacteristic"),
                                  label(row, "connUnitSensorStatus"), row.get("connUnitSensorMessage")});
+}
+
+// A zone member logged in on another switch of the fabric has no interface
+// here; it reads "remote: NAME, domain 0x6b" (the domain is the FC-ID's
+// first octet, the name the fabric configuration server's for that domain).
+void nameRemoteMembers(SwitchModel& model) {
+    std::map<std::string, std::string> localDomain;  // VSAN -> domain (decimal)
+    for (const DomainView& domain : model.domains) localDomain[domain.vsan] = domain.domain;
+    std::map<Key, std::string> switchOfDomain;  // (VSAN, domain) -> name
+    for (const FabricSwitchView& fabricSwitch : model.fabricSwitches)
+        switchOfDomain[{fabricSwitch.vsan, fabricSwitch.domain}] = fabricSwitch.name;
+    auto name = [&](const std::string& vsan, std::vector<ZoneView>& zones) {
+        for (ZoneView& zone : zones)
+            for (ZoneMemberView& member : zone.members) {
+                if (!member.interface.empty() || member.fcid.size() != 8) continue;
+                const std::string domain = std::to_string(std::strtoul(member.fcid.substr(0, 2).c_str(), nullptr, 16));
+                const auto local = localDomain.find(vsan.empty() ? zone.vsan : vsan);
+                if (local != localDomain.end() && local->second == domain) continue;
+                const auto remote = switchOfDomain.find({zone.vsan, domain});
+                member.interface = "remote: " + (remote != switchOfDomain.end() && !remote->second.empty() ? remote->second + ", " : "") +
+                                   "domain 0x" + member.fcid.substr(0, 2);
+            }
+    };
+    name("", model.zones);
+    for (ActiveZoneSetView& active : model.activeZoneSets) name(active.vsan, active.zones);
 }
 
 }  // namespace
@@ -484,8 +700,15 @@ SwitchModel buildSwitchModel(const CollectionFile& file) {
     buildNameServer(file, model, lookups);
     addAliasLookups(file, kDefinedZoning, lookups);
     addAliasLookups(file, kEnforcedZoning, lookups);
+    for (NameServerView& entry : model.nameServer) {
+        const auto interface = lookups.interfaceOfWwn.find(entry.fabricPortWwn);
+        if (interface != lookups.interfaceOfWwn.end()) entry.interface = interface->second;
+    }
+    buildLogins(file, model, lookups);
     buildZoning(file, model, lookups);
     buildFabric(file, model, lookups);
+    buildHardware(file, model.hardware);
+    nameRemoteMembers(model);
     for (NameServerView& entry : model.nameServer) {
         const auto interface = lookups.interfaceOfWwn.find(entry.fabricPortWwn);
         if (interface != lookups.interfaceOfWwn.end()) entry.interface = interface->second;

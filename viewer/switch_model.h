@@ -14,6 +14,19 @@
 struct SwitchSummary {
     std::string kind;  // "MDS" or "DUZ"
     std::string name, address, wwn, description, model, serial, firmware, uptime, contact, location;
+    std::string firmwareImage;  // the image file name when `firmware` is the version the switch reports
+};
+
+// A device logged in on a switch port (fabric login), with what the name
+// server tells about it.
+struct AttachedDeviceView {
+    std::string vsan, portWwn, fcid, aliases, role;  // role: "initiator", "target", "initiator, target" or ""
+};
+
+// One non-zero error counter of an interface.
+struct ErrorCountView {
+    std::string counter;  // short name, e.g. "CRC"
+    unsigned long long count = 0;
 };
 
 struct InterfaceView {
@@ -21,6 +34,12 @@ struct InterfaceView {
         alias, portChannel, statusCause;
     // Values that change on every poll: only `pelmora diff --all` compares them.
     std::string inOctets, outOctets, inErrors, outErrors;
+    // The error counters the file holds for the interface (FC-level and
+    // IF-MIB), non-zero ones only, largest first; the sum of all of them.
+    std::vector<ErrorCountView> errors;
+    unsigned long long errorTotal = 0;
+    bool errorCountersRead = false;  // the file holds error counters for this interface
+    std::vector<AttachedDeviceView> devices;  // fabric logins on this port
 };
 
 struct VsanView {
@@ -35,6 +54,7 @@ struct ZoneMemberView {
     std::string viaAlias; // the alias it comes through, empty for a direct member
     std::string aliases;  // alias names whose members hold this WWN, joined by ", "
     std::string fcid;     // the FC-ID it is logged in with, empty when not logged in
+    std::string interface;  // the switch interface it is logged in on, empty when not known
 };
 
 struct ZoneView {
@@ -66,6 +86,10 @@ struct NameServerView {
 struct PortChannelView {
     std::string index, ifIndex, name, adminMode, operMode, operStatus;
     std::vector<std::string> members;  // interface names
+    // False for a port channel the port-channel table does not hold (an
+    // interface of that kind, e.g. an Ethernet port channel of a converged
+    // switch): its members are those interfaces that name it, if any.
+    bool fromChannelTable = true;
 };
 
 // A switch of the fabric as the fabric configuration server knows it.
@@ -77,10 +101,18 @@ struct FabricSwitchView {
 // link parameters with.
 struct IslView {
     std::string interface, neighbourSwitchWwn, neighbourPortWwn;
+    std::string neighbourName;  // the neighbour's name as the fabric configuration server knows it
 };
 
 struct DomainView {
     std::string vsan, domain, switchWwn, principalSwitchWwn, state;
+};
+
+// A fan, power supply, module or sensor of the chassis with its state in
+// words; `failed` when the state says it does not work.
+struct HardwareView {
+    std::string index, kind, name, description, model, serial, state, reading;
+    bool failed = false;
 };
 
 struct UnitView {
@@ -89,6 +121,15 @@ struct UnitView {
 
 struct PortView {
     std::string unit, index, name, type, state, status, wwn, fcid, speed, vendor;
+};
+
+// A zone of an FC-management unit's zone table, one row per member.
+struct UnitZoneMemberView {
+    std::string unit, zoneSet, zone, memberType, member, aliases;
+};
+
+struct UnitAliasMemberView {
+    std::string unit, alias, memberType, member;
 };
 
 struct SensorView {
@@ -111,6 +152,9 @@ struct SwitchModel {
     std::vector<UnitView> units;
     std::vector<PortView> ports;
     std::vector<SensorView> sensors;
+    std::vector<UnitZoneMemberView> unitZones;
+    std::vector<UnitAliasMemberView> unitAliases;
+    std::vector<HardwareView> hardware;
     std::vector<std::string> failedBlocks;
 };
 

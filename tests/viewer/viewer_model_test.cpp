@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "viewer/admin_forms.h"
+#include "viewer/attention.h"
 #include "viewer/collection_diff.h"
 #include "viewer/collection_file.h"
 #include "viewer/html_table.h"
 #include "viewer/mib_enums.h"
 #include "viewer/model_json.h"
+#include "viewer/switch_hardware.h"
 #include "viewer/switch_model.h"
 #include "viewer/view_page.h"
 
@@ -267,6 +270,153 @@ TEST(ViewerOutputTest, PageAndJsonEscapeWhatTheSwitchSays) {
     const std::string json = switchModelJson(model);
     EXPECT_NE(json.find("\"name\":\"<script>alert(1)</script>\""), std::string::npos);
     EXPECT_NE(json.find("\"failedBlocks\":[\"IP_ADDR_TABLE\",\"MDS_FC_ROUTE\"]"), std::string::npos);
+}
+
+TEST(AdminFormsTest, ValuesInTheFormsAdministratorsWrite) {
+    struct Case {
+        std::string (*format)(const std::string&);
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fcidText, "61:00:00", "0x610000"},
+        {fcidText, "a:1:0", "0x0a0100"},
+        {fcidText, "610000", "0x610000"},
+        {fcidText, "61:00", "61:00"},        // not an FC-ID: unchanged
+        {fcidText, "", ""},
+        {domainText, "97", "97 (0x61)"},
+        {domainText, "00:00:01", "1 (0x01)"},
+        {domainText, "239", "239 (0xef)"},
+        {domainText, "-1", "-1"},
+        {domainText, "99999999999", "99999999999"},
+        {portModeText, "fPort", "F (fPort)"},
+        {portModeText, "tePort", "TE (tePort)"},
+        {portModeText, "npPort", "NP (npPort)"},
+        {portModeText, "f-port", "F (f-port)"},
+        {portModeText, "nl-port", "NL (nl-port)"},
+        {portModeText, "auto", "auto"},
+        {portModeText, "portOperDown", "portOperDown"},
+        {portModeText, "Port", "Port"},
+        {fcPortTypeText, "01", "N_Port"},
+        {fcPortTypeText, "0x81", "F_Port"},
+        {fcPortTypeText, "84", "E_Port"},
+        {fcPortTypeText, "nPort", "nPort"},
+        {fcPortTypeText, "0x", "0x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.format(c.input), c.expected) << c.input;
+    EXPECT_EQ(sensorReading("8", "9", "0", "42"), "42 \u00b0C");
+    EXPECT_EQ(sensorReading("8", "9", "1", "425"), "42.5 \u00b0C");
+    EXPECT_EQ(sensorReading("4", "8", "0", "12000"), "12 voltsDC");
+    EXPECT_EQ(sensorReading("8", "99", "0", "42"), "42");  // a scale outside the MIB's range: the raw value
+    EXPECT_EQ(sensorReading("8", "9", "0", "x"), "x");
+}
+
+// A switch with trouble: a port down although enabled, ports with error
+// counters, a login whose FC-ID the file holds as text, a failed fan, a
+// power supply without a state row, an Ethernet port channel outside the
+// port-channel table, the version in the image strings.
+const char kTroubleFixture[] = R"xml(<MDS_SW ipaddress="127.0.0.1:16100" community="c" wwn="20:00:00:05:73:c6:f3:40" switchName="n5k" >
+	<MDS_FIRMWARE firmwareImage="n5000-uk9.5.0.2.N2.1.bin"  />
+	<MDS_IMAGE_STRING  mib="CISCO-IMAGE-MIB">
+		<ENTRY  ciscoImageIndex="2" ciscoImageString="CW_IMAGE$n5000-uk9.5.0.2.N2.1.bin$"  />
+		<ENTRY  ciscoImageIndex="4" ciscoImageString="CW_VERSION$5.0(2)N2(1)$"  />
+	</MDS_IMAGE_STRING>
+	<MDS_PHYSICAL_ENTITY  mib="ENTITY-MIB">
+		<ENTRY  entPhysicalIndex="534" entPhysicalDescr="Fan Module" entPhysicalClass="7" entPhysicalName="Fan-1"  />
+		<ENTRY  entPhysicalIndex="535" entPhysicalDescr="Fan Module" entPhysicalClass="7" entPhysicalName="Fan-2"  />
+		<ENTRY  entPhysicalIndex="470" entPhysicalDescr="PowerSupply" entPhysicalClass="6" entPhysicalName="PS-1"  />
+		<ENTRY  entPhysicalIndex="21590" entPhysicalDescr="Intake" entPhysicalClass="8" entPhysicalName="Sensor-1"  />
+	</MDS_PHYSICAL_ENTITY>
+	<MDS_ENTITY_FRU_FAN_STATUS  mib="CISCO-ENTITY-FRU-CONTROL-MIB">
+		<ENTRY  entPhysicalIndex="534" cefcFanTrayOperStatus="2"  />
+		<ENTRY  entPhysicalIndex="535" cefcFanTrayOperStatus="3"  />
+	</MDS_ENTITY_FRU_FAN_STATUS>
+	<MDS_ENTITY_SENSOR_VALUE  mib="CISCO-ENTITY-SENSOR-MIB">
+		<ENTRY  entPhysicalIndex="21590" entSensorType="8" entSensorScale="9" entSensorPrecision="0" entSensorValue="31" entSensorStatus="1"  />
+	</MDS_ENTITY_SENSOR_VALUE>
+	<MDS_IF_ENTRY  mib="IF-MIB">
+		<ENTRY  ifIndex="16777216" ifDescr="fc1/1" ifType="56" ifAdminStatus="1" ifOperStatus="1" ifInErrors="2" ifOutErrors="0"  />
+		<ENTRY  ifIndex="16781312" ifDescr="fc1/2" ifType="56" ifAdminStatus="1" ifOperStatus="2" ifInErrors="0"  />
+		<ENTRY  ifIndex="16785408" ifDescr="fc1/3" ifType="56" ifAdminStatus="2" ifOperStatus="2" ifInErrors="0"  />
+		<ENTRY  ifIndex="369098752" ifDescr="port-channel1" ifType="53" ifAdminStatus="1" ifOperStatus="1"  />
+	</MDS_IF_ENTRY>
+	<MDS_FC_IF_ENTRY  mib="CISCO-FC-FE-MIB">
+		<ENTRY  ifIndex="16777216" fcIfWwn="20:01:00:05:73:c6:f3:40" fcIfOperMode="2" fcIfPortChannelIfIndex="0"  />
+		<ENTRY  ifIndex="16781312" fcIfWwn="20:02:00:05:73:c6:f3:40" fcIfOperMode="14" fcIfPortChannelIfIndex="0" fcIfOperStatusCauseDescr="SFP not present"  />
+	</MDS_FC_IF_ENTRY>
+	<MDS_PORT_ERRORS  mib="CISCO-FC-FE-MIB">
+		<ENTRY  ifIndex="16777216" fcIfLinkFailures="1" fcIfInvalidCrcs="7" fcIfSigLosses="0"  />
+		<ENTRY  ifIndex="16781312" fcIfLinkFailures="40" fcIfInvalidCrcs="0"  />
+	</MDS_PORT_ERRORS>
+	<MDS_FC_IF_LOGIN  mib="CISCO-FC-FE-MIB">
+		<ENTRY  ifIndex="16777216"  vsanIndex="10"  fcIfNxLoginIndex="1" fcIfNxPortName="21:00:00:e0:8b:00:00:01" fcIfNxPortAddress="d*&#9;"  />
+	</MDS_FC_IF_LOGIN>
+	<MDS_FC_NAME_SERVER  mib="CISCO-NS-MIB">
+		<ENTRY  vsanIndex="10"  fcNameServerPortIdentifier="64:2a:09" fcNameServerPortName="21:00:00:e0:8b:00:00:01" fcNameServerFabricPortName="20:01:00:05:73:c6:f3:40" fcNameServerFC4Features="00:00:00:00:00:00:00:02"  />
+	</MDS_FC_NAME_SERVER>
+</MDS_SW>
+)xml";
+
+TEST(SwitchModelTest, HealthDevicesHardwareAndFirmwareVersion) {
+    const SwitchModel model = buildSwitchModel(parsed(kTroubleFixture));
+    EXPECT_EQ(model.summary.firmware, "5.0(2)N2(1)");
+    EXPECT_EQ(model.summary.firmwareImage, "n5000-uk9.5.0.2.N2.1.bin");
+    EXPECT_EQ(model.summary.uptime, "");
+
+    ASSERT_EQ(model.interfaces.size(), 4u);
+    const InterfaceView& fc11 = model.interfaces[0];
+    EXPECT_EQ(fc11.errorTotal, 10u);
+    ASSERT_EQ(fc11.errors.size(), 3u);  // zero counters left out, largest first
+    EXPECT_EQ(fc11.errors[0].counter, "invalid CRCs");
+    EXPECT_EQ(errorCountsText(fc11), "invalid CRCs 7, in errors 2, link failures 1");
+    ASSERT_EQ(fc11.devices.size(), 1u);
+    EXPECT_EQ(fc11.devices[0].portWwn, "21:00:00:e0:8b:00:00:01");
+    EXPECT_EQ(fc11.devices[0].fcid, "64:2a:09");  // "d*<tab>" as the octets it stands for
+    EXPECT_EQ(fc11.devices[0].role, "initiator");
+    EXPECT_TRUE(model.interfaces[2].errorCountersRead);
+    EXPECT_EQ(model.interfaces[2].errorTotal, 0u);
+    EXPECT_FALSE(model.interfaces[3].errorCountersRead);
+
+    ASSERT_EQ(model.portChannels.size(), 1u);  // from the interface list
+    EXPECT_EQ(model.portChannels[0].name, "port-channel1");
+    EXPECT_FALSE(model.portChannels[0].fromChannelTable);
+
+    ASSERT_EQ(model.hardware.size(), 4u);
+    std::vector<std::string> states;
+    for (const HardwareView& part : model.hardware) states.push_back(part.kind + " " + part.name + ": " + part.state + (part.failed ? " FAILED" : ""));
+    EXPECT_EQ(states, (std::vector<std::string>{"fan Fan-1: up", "fan Fan-2: down FAILED", "power supply PS-1: state not in this file",
+                                                "sensor Sensor-1: ok"}));
+
+    std::vector<std::string> items;
+    for (const AttentionItem& item : attentionItems(model)) items.push_back(item.kind + " " + item.subject);
+    // fc1/3 is down but disabled: not listed. Errors worst first.
+    EXPECT_EQ(items, (std::vector<std::string>{"port down fc1/2", "port errors fc1/2", "port errors fc1/1", "hardware Fan-2"}));
+}
+
+TEST(ViewerOutputTest, JsonHoldsNumbersAsNumbersAndListsAsLists) {
+    const std::string json = switchModelJson(buildSwitchModel(parsed(kMdsFixture)));
+    for (const char* expected : {"\"ifIndex\":16777216", "\"vsan\":10,", "\"aliases\":[\"host<a>\"]", "\"fc4Types\":[\"FCP\"]",
+                                 "\"members\":[\"fc1/2\",\"ifIndex 16777999\"]", "\"inOctets\":5,", "\"inErrors\":null"})
+        EXPECT_NE(json.find(expected), std::string::npos) << expected;
+    std::string odd = kMdsFixture;
+    const std::string vsan = "vsanIndex=\"10\" vsanName";
+    odd.replace(odd.find(vsan), vsan.size(), "vsanIndex=\"010\" vsanName");
+    EXPECT_NE(switchModelJson(buildSwitchModel(parsed(odd))).find("\"id\":\"010\""), std::string::npos);  // not a plain number: kept as text
+    const std::string trouble = switchModelJson(buildSwitchModel(parsed(kTroubleFixture)));
+    EXPECT_NE(trouble.find("\"errorTotal\":10,\"errors\":[{\"counter\":\"invalid CRCs\",\"count\":7}"), std::string::npos);
+    EXPECT_NE(trouble.find("\"errorTotal\":null"), std::string::npos);
+}
+
+TEST(ViewerOutputTest, PageOpensWithAttentionAndShowsAdminForms) {
+    const std::string page = switchViewPage(buildSwitchModel(parsed(kTroubleFixture)), "t.xml");
+    const size_t attention = page.find("<section id=\"attention\">");
+    ASSERT_NE(attention, std::string::npos);
+    EXPECT_LT(attention, page.find("<section id=\"interfaces\">"));
+    EXPECT_NE(page.find("<td data-field=\"deviceFcid\">0x642a09</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td data-field=\"mode\">F (fPort)</td>"), std::string::npos);
+    EXPECT_EQ(page.find("data-field=\"uptime\""), std::string::npos);  // no uptime in the file: no row
+    const std::string healthy = switchViewPage(buildSwitchModel(parsed(kMdsFixture)), "h.xml", {});
+    EXPECT_NE(healthy.find("Nothing needs attention"), std::string::npos);
 }
 
 TEST(CollectionDiffTest, RowsAreMatchedByIdentityNotPosition) {
