@@ -28,6 +28,10 @@ const std::vector<SectionBlocks>& sectionBlocks() {
         {"units", {"DUZ_FC_CONN_UNIT"}},
         {"ports", {"DUZ_FC_CONN_UNIT_PORT"}},
         {"sensors", {"DUZ_FC_CONN_UNIT_SENSOR"}},
+        {"hardware", {"MDS_PHYSICAL_ENTITY", "MDS_ENTITY_FRU_FAN_STATUS", "MDS_ENTITY_FRU_POWER_STATUS",
+                      "MDS_ENTITY_FRU_MODULE_ENTRY", "MDS_ENTITY_SENSOR_VALUE"}},
+        {"unit-zones", {"DUZ_FC_CONN_UNIT_ZONE"}},
+        {"unit-aliases", {"DUZ_FC_CONN_UNIT_ZONE_ALIAS"}},
     };
     return table;
 }
@@ -79,9 +83,11 @@ std::string withCompleteness(const std::string& page, const CollectionRecord& re
         if (note.empty()) continue;
         const size_t start = out.find("<section id=\"" + std::string(section.section) + "\">");
         if (start == std::string::npos) continue;
+        // After the heading, outside a folding section's summary line.
         const size_t heading = out.find("</h2>", start);
         if (heading == std::string::npos) continue;
-        out.insert(heading + 5, "\n" + note);
+        const size_t summary = out.compare(heading + 5, 10, "</summary>") == 0 ? heading + 15 : heading + 5;
+        out.insert(summary, "\n" + note);
     }
     return out;
 }
