@@ -13,6 +13,7 @@
 #include "cli/module_loader.h"
 #include "cli/options.h"
 #include "hostlib/snmp/snmp_stats.h"
+#include "hostlib/text/terminal_text.h"
 
 namespace {
 
@@ -54,6 +55,23 @@ void printStatistics() {
                  stats.timeouts, stats.failures, stats.refused, stats.unreachable, stats.backwards);
 }
 
+// `pelmora --version`: this program's version, then the module's as it
+// reports itself (the module that --module names, or the build's).
+int printVersions(const std::string& modulePath) {
+    std::printf("pelmora %s\n", PELMORA_VERSION);
+    const std::string path = modulePath.empty() ? defaultModulePath() : modulePath;
+    Module module;
+    std::string error;
+    if (!loadModule(path, module, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "pelmora: cannot load the module: %s\n", error.c_str());
+        return kExitNoModule;
+    }
+    std::printf("module %s %s (%s)\n", module.FeatureName(), dottedVersion(module.ProductVersion()).c_str(),
+                path.c_str());
+    return kExitTrue;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,11 +79,14 @@ int main(int argc, char** argv) {
     std::string error;
     switch (line.parse(argc, argv, error)) {
         case CommandLine::Outcome::kUsageError:
-            std::fprintf(stderr, "pelmora: %s\nTry 'pelmora --help' for more information.\n", error.c_str());
+            std::fprintf(stderr, "pelmora: %s\nTry 'pelmora --help' for more information.\n",
+                         visibleControls(error).c_str());
             return kExitUsage;
         case CommandLine::Outcome::kHelp:
             line.printHelp(stdout);
             return kExitTrue;
+        case CommandLine::Outcome::kVersion:
+            return printVersions(line.globals().modulePath);
         case CommandLine::Outcome::kRun:
             break;
     }

@@ -37,9 +37,10 @@ void registerDiffCommand(CommandLine& commandLine) {
         "  --all                also compare counters, uptime and time stamps, which change\n"
         "                       on every poll\n"
         "  --colour WHEN        auto (default: on a terminal, unless NO_COLOR is set),\n"
-        "                       always or never\n"
-        "Exit status: 0 no change, 1 changes, 2 trouble (a file that is not a collection\n"
-        "file, a truncated file, a usage error).\n";
+        "                       always or never\n";
+    command.exitStatuses = {{0, "no change"},
+                            {1, "changes"},
+                            {2, "trouble: a file that is not a collection file, a truncated file, a usage error"}};
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
         if (options->files.size() != 2) {

@@ -18,6 +18,11 @@ void registerDiscoverCommand(CommandLine& commandLine) {
         "and prints one numbered line per switch that answers.\n"
         "  -c, --community COMMUNITY  the SNMP read community\n"
         "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n";
+    command.usesSnmp = true;
+    command.exitStatuses = {{0, "switches were found"},
+                            {1, "no switch answered"},
+                            {2, "usage error"},
+                            {3, "the module could not be loaded"}};
     command.prepare = [target](std::string& error) { return checkSwitchTarget("discover", *target, error); };
     command.run = [target](const Module& module) {
         const bool found = callRequest(module.Discovery, target->parameters());

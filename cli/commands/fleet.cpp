@@ -45,9 +45,12 @@ void registerFleetCommand(CommandLine& commandLine) {
         "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
         "table follows (also DIR/fleet-summary.tsv). Ctrl-C stops the workers, keeps the\n"
         "files already complete and prints the summary. The global SNMP and log options\n"
-        "reach every worker.\n"
-        "Exit status: 0 every switch collected, 1 some were not, 2 usage error,\n"
-        "130 interrupted.\n";
+        "reach every worker.\n";
+    command.usesSnmp = true;
+    command.exitStatuses = {{0, "every switch collected"},
+                            {1, "some switches were not collected"},
+                            {2, "usage error (options, inventory, output folder)"},
+                            {130, "interrupted (Ctrl-C, SIGTERM)"}};
     // The fleet process only starts workers: each loads the module itself.
     command.needsInit = false;
     command.prepare = [arguments, &commandLine](std::string& error) {

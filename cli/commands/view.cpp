@@ -35,6 +35,8 @@ void registerViewCommand(CommandLine& commandLine) {
         "                     (default: standard output)\n"
         "  --json             write the model as JSON instead, for scripts and jq\n"
         "A file that is not a collection file, or is truncated: a message, exit status 2.\n";
+    command.exitStatuses = {{0, "the page (or JSON) was written"},
+                            {2, "trouble: not a collection file, a truncated file, a usage error"}};
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
         if (options->files.size() != 1) {
