@@ -67,8 +67,9 @@ int printVersions(const std::string& modulePath) {
         std::fprintf(stderr, "pelmora: cannot load the module: %s\n", error.c_str());
         return kExitNoModule;
     }
+    char resolved[PATH_MAX];
     std::printf("module %s %s (%s)\n", module.FeatureName(), dottedVersion(module.ProductVersion()).c_str(),
-                path.c_str());
+                realpath(path.c_str(), resolved) != nullptr ? resolved : path.c_str());
     return kExitTrue;
 }
 

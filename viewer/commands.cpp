@@ -86,6 +86,14 @@ bool readCollection(const std::string& path, CollectionFile& file, std::string& 
     return true;
 }
 
+// An output path (-o, --html) that names a folder: refused before any work.
+bool outputIsAFolder(const std::string& path, std::string& error) {
+    struct stat status {};
+    if (path.empty() || path == "-" || stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    error = "the output " + path + " is a folder, not a file: give the file's name";
+    return true;
+}
+
 // A message that holds names from files and the command line, printed with
 // its control characters shown.
 void report(FILE* err, const char* command, const std::string& message) {
@@ -104,6 +112,10 @@ std::string besideInput(const std::string& input, const std::string& extension) 
 int runView(const ViewOptions& options, FILE* out, FILE* err) {
     CollectionFile file;
     std::string error;
+    if (outputIsAFolder(options.output, error)) {
+        report(err, "view", error);
+        return 2;
+    }
     if (!readCollection(options.input, file, error)) {
         report(err, "view", error);
         return 2;
@@ -140,6 +152,10 @@ int runView(const ViewOptions& options, FILE* out, FILE* err) {
 int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
     CollectionFile before, after;
     std::string error;
+    if (outputIsAFolder(options.htmlPage, error)) {
+        report(err, "diff", error);
+        return 2;
+    }
     // Without --all the changes are the models'; --all compares every row.
     if (!readCollection(options.before, before, error, options.all) ||
         !readCollection(options.after, after, error, options.all)) {

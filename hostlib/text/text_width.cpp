@@ -34,25 +34,34 @@ std::string shortenMiddle(const std::string& text, size_t width) {
 
 std::vector<std::string> wrapToWidth(const std::string& text, size_t width, const std::string& indent) {
     const size_t indentColumns = textColumns(indent);
-    if (width == 0 || width <= indentColumns + 1) return {text};
+    if (width == 0 || width <= indentColumns + 1 || textColumns(text) <= width) return {text};
     std::vector<std::string> lines;
     std::string line;
     size_t lineColumns = 0;
+    bool first = true;          // the text's first word: its leading blanks are kept
+    bool continuation = false;  // a continuation line with nothing on it yet
     auto startLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);
         line = indent;
         lineColumns = indentColumns;
+        continuation = true;
     };
     size_t at = 0;
-    while (at < text.size()) {
+    while (at <= text.size()) {
         const size_t blank = text.find(' ', at);
         const size_t end = blank == std::string::npos ? text.size() : blank;
         std::string word = text.substr(at, end - at);
-        at = blank == std::string::npos ? text.size() : blank + 1;
-        const bool lineHasWord = lineColumns > (lines.empty() ? 0 : indentColumns);
+        at = end + 1;
         size_t wordColumns = textColumns(word);
-        if (lineHasWord && lineColumns + 1 + wordColumns > width) startLine();
-        else if (lineHasWord) line += ' ', ++lineColumns;
+        if (!first && !continuation) {
+            if (lineColumns + 1 + wordColumns > width) {
+                startLine();
+            } else {
+                line += ' ';
+                ++lineColumns;
+            }
+        }
         // A word wider than what is left: as much as fits, the rest below.
         while (lineColumns + wordColumns > width) {
             const size_t room = width - lineColumns;
@@ -64,6 +73,8 @@ std::vector<std::string> wrapToWidth(const std::string& text, size_t width, cons
         }
         line += word;
         lineColumns += wordColumns;
+        if (!word.empty()) continuation = false;
+        first = false;
     }
     lines.push_back(line);
     return lines;

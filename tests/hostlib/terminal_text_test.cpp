@@ -68,6 +68,8 @@ TEST(TextWidth, LinesFitTheWidthAndWordsAreNeverCut) {
         // A path longer than the line is broken across lines, all of it kept.
         {"log: /very/long/output/folder/sw1.log", 16,
          {"log:", "    /very/long/o", "    utput/folder", "    /sw1.log"}},
+        // Leading and inner blanks are kept; a line does not end in one.
+        {"  running  0.3 s  127.0.0.1:55286", 20, {"  running  0.3 s", "    127.0.0.1:55286"}},
         // Widths count characters, not bytes.
         {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 ab", 6, {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "    ab"}},
     };

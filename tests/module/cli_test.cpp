@@ -258,6 +258,9 @@ TEST(PelmoraInput, WrongKindsOfInputAreNamed) {
         {{"view", trapRecord, "--json"}, 2, "pelmora view: " + trapRecord + " is a trap record (linkDown)"},
         {{"diff", empty, collection}, 2, "pelmora diff: no collection file in " + empty},
         {{"diff", collection, trapRecord}, 2, "pelmora diff: " + trapRecord + " is a trap record (linkDown)"},
+        {{"view", collection, "-o", empty}, 2, "pelmora view: the output " + empty + " is a folder, not a file"},
+        {{"diff", collection, collection, "--html", empty}, 2,
+         "pelmora diff: the output " + empty + " is a folder, not a file"},
     };
     for (const auto& c : cases) {
         std::string shown;
