@@ -67,9 +67,16 @@ int printVersions(const std::string& modulePath) {
         std::fprintf(stderr, "pelmora: cannot load the module: %s\n", error.c_str());
         return kExitNoModule;
     }
-    char resolved[PATH_MAX];
+    // The folder without "..", the file's own name as given (a link to the
+    // versioned library stays the name the user knows).
+    std::string shown = path;
+    const size_t slash = path.rfind('/');
+    char folder[PATH_MAX];
+    if (slash != std::string::npos && slash > 0 && realpath(path.substr(0, slash).c_str(), folder) != nullptr) {
+        shown = std::string(folder) + path.substr(slash);
+    }
     std::printf("module %s %s (%s)\n", module.FeatureName(), dottedVersion(module.ProductVersion()).c_str(),
-                realpath(path.c_str(), resolved) != nullptr ? resolved : path.c_str());
+                shown.c_str());
     return kExitTrue;
 }
 
