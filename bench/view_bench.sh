@@ -8,7 +8,9 @@
 # CPU time and peak memory of `pelmora view` (page), `pelmora view --json`,
 # and `pelmora diff` of the file against itself and against a copy with every
 # interface's counters changed (no change by default; --all lists them), and
-# the size of the page.
+# the size of the page. Then a collection file of 1 GB (BENCH_HUGE_MB),
+# generated here and not kept, whose bulk lies in a block the page does not
+# show: view's and diff's time and peak memory.
 #
 #   bash bench/view_bench.sh
 #
@@ -17,6 +19,7 @@
 #                      collect_snmprec are built there first
 #   BENCH_INTERFACES, BENCH_ZONES, BENCH_NAME_SERVERS
 #                      size of the large switch (default 1024, 4096, 2048)
+#   BENCH_HUGE_MB      size of the generated huge file (default 1024; 0: none)
 #   BENCH_KEEP=1       keep the work directory
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -100,3 +103,47 @@ for name in demo large; do
   measure "diff --all, counters changed" 1 "$pelmora" diff --all "$file" "$work/$name/counters.xml"
   echo "  diff --all: $(tail -n 1 "$work/out.txt")"
 done
+
+# A collection file of BENCH_HUGE_MB megabytes (default 1024), generated here
+# and removed at the end: the large switch's file with its class-2 frame
+# accounting block (counters the page does not show) grown until the file has
+# that size. The reader keeps only the blocks the page shows, so view's peak
+# memory follows the page, not the file; diff --all keeps every block.
+huge_mb=${BENCH_HUGE_MB:-1024}
+if [ "$huge_mb" -gt 0 ]; then
+  large_file=$(ls "$work"/large/*.xml | grep -v counters.xml | head -n 1)
+  huge=$work/huge/huge.xml
+  mkdir -p "$work/huge"
+  python3 - "$large_file" "$huge" "$huge_mb" <<'PY'
+import re
+import sys
+
+source, target, megabytes = sys.argv[1], sys.argv[2], int(sys.argv[3])
+wanted = megabytes * 1024 * 1024
+with open(source, encoding="utf-8") as f:
+    lines = f.readlines()
+start = next(i for i, line in enumerate(lines) if line.startswith("\t<MDS_C2_ACCOUNTING "))
+end = next(i for i in range(start, len(lines)) if lines[i].startswith("\t</MDS_C2_ACCOUNTING>"))
+rows = lines[start + 1:end]
+rest = lines[end:]
+head_size = sum(len(line) for line in lines[:end]) + sum(len(line) for line in rest)
+with open(target, "w", encoding="utf-8") as out:
+    out.writelines(lines[:end])
+    written, n = head_size, 0
+    while written < wanted:
+        chunk = []
+        for row in rows:
+            n += 1
+            line = re.sub(r'ifIndex="\d+"', 'ifIndex="%d"' % (1000000000 + n), row, count=1)
+            chunk.append(line)
+            written += len(line)
+        out.write("".join(chunk))
+    out.writelines(rest)
+PY
+  echo "=== huge: $(( $(wc -c <"$huge") / 1048576 )) MB, $(grep -c '<ENTRY ' "$huge") rows (grown: class-2 accounting, not shown)"
+  measure "view (page)" 0 "$pelmora" view "$huge" -o "$work/huge/page.html"
+  echo "  page: $(( $(wc -c <"$work/huge/page.html") / 1024 )) KB"
+  measure "view --json" 0 "$pelmora" view "$huge" --json
+  measure "diff against the large file" 0 "$pelmora" diff "$large_file" "$huge"
+  rm -f "$huge"
+fi

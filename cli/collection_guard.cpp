@@ -18,8 +18,23 @@
 
 namespace {
 
+// Said on standard error when a signal ends a collection: what was removed
+// and that nothing was kept (files completed before stay where they are).
+// write(2) only: this runs in a signal handler.
+void sayWhatWasRemoved(int signalNumber, int removed) {
+    const char* const cause = signalNumber == SIGINT ? "\npelmora: interrupted (Ctrl-C): " : "\npelmora: stopped (SIGTERM): ";
+    const char* const what = removed > 0
+                                 ? "the unfinished collection file was removed; no new collection file was kept\n"
+                                 : "no collection file had been begun; nothing was written\n";
+    for (const char* text : {cause, what}) {
+        const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+        (void)ignored;
+    }
+}
+
 void onTermination(int signalNumber) {
-    removeCollectTemporaries();
+    const int removed = removeCollectTemporaries();
+    sayWhatWasRemoved(signalNumber, removed);
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }

@@ -6,8 +6,24 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/module_loader.h"
+
+// One line of a command's "Exit status:" help: the status and what it means.
+struct ExitStatusMeaning {
+    int status;
+    std::string meaning;
+};
+
+// The statuses of every command that calls one module request (info,
+// collect, discover, request); a command with other statuses lists its own.
+inline std::vector<ExitStatusMeaning> requestExitStatuses() {
+    return {{0, "the request returned true"},
+            {1, "the request returned false"},
+            {2, "usage error"},
+            {3, "the module could not be loaded"}};
+}
 
 struct Command {
     std::string name;
@@ -22,8 +38,14 @@ struct Command {
     // False for commands that need no Init (the identity values).
     bool needsInit = true;
     // False for commands that work without the module (the collection
-    // viewer): it is not loaded and run() gets an empty Module.
+    // viewer): it is not loaded and run() gets an empty Module. Their help
+    // leaves out the module and log options.
     bool needsModule = true;
+    // True for commands that speak SNMP: their help lists the SNMP options.
+    bool usesSnmp = false;
+    // Its "Exit status:" help, in this order; every command declares its own
+    // here, in its own file.
+    std::vector<ExitStatusMeaning> exitStatuses;
     // Runs after parsing, before the module is loaded: checks what the
     // parser cannot (operand counts, folders) and sets the host libraries'
     // environment. False with a one-line message in error is a usage error.

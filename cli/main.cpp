@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "fleet/worker_secrets.h"
 #include "hostlib/snmp/snmp_stats.h"
+#include "hostlib/text/terminal_text.h"
 
 namespace {
 
@@ -71,6 +72,31 @@ bool holdsSecrets(const std::string& command) {
     return false;
 }
 
+// `pelmora --version`: this program's version, then the module's as it
+// reports itself (the module that --module names, or the build's).
+int printVersions(const std::string& modulePath) {
+    std::printf("pelmora %s\n", PELMORA_VERSION);
+    const std::string path = modulePath.empty() ? defaultModulePath() : modulePath;
+    Module module;
+    std::string error;
+    if (!loadModule(path, module, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "pelmora: cannot load the module: %s\n", error.c_str());
+        return kExitNoModule;
+    }
+    // The folder without "..", the file's own name as given (a link to the
+    // versioned library stays the name the user knows).
+    std::string shown = path;
+    const size_t slash = path.rfind('/');
+    char folder[PATH_MAX];
+    if (slash != std::string::npos && slash > 0 && realpath(path.substr(0, slash).c_str(), folder) != nullptr) {
+        shown = std::string(folder) + path.substr(slash);
+    }
+    std::printf("module %s %s (%s)\n", module.FeatureName(), dottedVersion(module.ProductVersion()).c_str(),
+                shown.c_str());
+    return kExitTrue;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,11 +108,14 @@ int main(int argc, char** argv) {
     std::string error;
     switch (line.parse(argc, argv, error)) {
         case CommandLine::Outcome::kUsageError:
-            std::fprintf(stderr, "pelmora: %s\nTry 'pelmora --help' for more information.\n", error.c_str());
+            std::fprintf(stderr, "pelmora: %s\nTry 'pelmora --help' for more information.\n",
+                         visibleControls(error).c_str());
             return kExitUsage;
         case CommandLine::Outcome::kHelp:
             line.printHelp(stdout);
             return kExitTrue;
+        case CommandLine::Outcome::kVersion:
+            return printVersions(line.globals().modulePath);
         case CommandLine::Outcome::kRun:
             break;
     }

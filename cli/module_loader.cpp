@@ -59,3 +59,8 @@ void unloadModule(Module& module) {
     if (module.handle != nullptr) dlclose(module.handle);
     module = Module{};
 }
+
+std::string dottedVersion(uint32_t version) {
+    return std::to_string((version >> 24) & 0xff) + "." + std::to_string((version >> 16) & 0xff) + "." +
+           std::to_string((version >> 8) & 0xff) + "." + std::to_string(version & 0xff);
+}

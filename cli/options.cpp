@@ -137,6 +137,7 @@ CommandLine::CommandLine() : app_("pelmora") {
     // Help is printed here in the house texts, not by CLI11's formatter.
     app_.set_help_flag();
     app_.add_flag("-h,--help", help_);
+    app_.add_flag("--version", version_);
     // Leftover arguments are reported by parse() in the house wording.
     app_.allow_extras();
     // One command per run: after it, a command's name is just an operand.
@@ -229,6 +230,7 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv, std::string& erro
         return Outcome::kUsageError;
     }
     if (help_) return Outcome::kHelp;
+    if (version_) return Outcome::kVersion;
     if (chosen_ == nullptr) {
         error = "no subcommand given";
         return Outcome::kUsageError;
@@ -239,12 +241,20 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv, std::string& erro
 
 namespace {
 
-const char kGlobalOptionsHelp[] =
+// The global options in three groups; a command's help lists the groups
+// it takes (every command: kCommonOptionsHelp).
+const char kCommonOptionsHelp[] =
     "Global options (before or after the command):\n"
+    "  --help               this text\n"
+    "  --version            Pelmora's version and the module's\n";
+
+const char kModuleOptionsHelp[] =
     "  --module PATH        the module to load (default: libpelmora.so of the build)\n"
     "  --log FILE           append the module's log to FILE (PELMORA_LOG; default stderr)\n"
     "  --log-level N        log levels N and above (PELMORA_LOG_LEVEL; default 2000,\n"
-    "                       1000 shows the trace)\n"
+    "                       1000 shows the trace)\n";
+
+const char kSnmpOptionsHelp[] =
     "  --timeout SECONDS    SNMP timeout per try, fractions allowed (PELMORA_SNMP_TIMEOUT)\n"
     "  --retries N          SNMP retries (PELMORA_SNMP_RETRIES)\n"
     "  --snmp-version 1|2c|3\n"
@@ -252,7 +262,6 @@ const char kGlobalOptionsHelp[] =
     "                       for the agents of the credentials file)\n"
     "  --no-bulk            no GETBULK read-ahead: send the module's own GET/GETNEXT\n"
     "                       requests as they are (PELMORA_SNMP_BULK=0)\n"
-    "  --help               this text\n"
     "\n"
     "SNMPv3 options (global too; the PELMORA_SNMP_* variables of the same names):\n"
     "  --credentials FILE   the credentials file (PELMORA_SNMP_CREDENTIALS; default\n"
@@ -272,13 +281,15 @@ const char kGlobalOptionsHelp[] =
     "refused.\n"
     "After `traps`, --timeout is the listener's own option; give SNMP options before it.\n"
     "\n"
-    "Environment: PELMORA_COLLECT_DIR (set by -o), PELMORA_STATS=1 prints SNMP\n"
-    "request statistics (GET, GETNEXT, GETBULK, answered from memory) on standard\n"
-    "error at the end.\n"
-    "\n"
-    "Exit status: 0 the request returned true, 1 it returned false, 2 usage error,\n"
-    "3 the module could not be loaded.\n"
-    "\n";
+    "Environment: PELMORA_STATS=1 prints SNMP request statistics (GET, GETNEXT,\n"
+    "GETBULK, answered from memory) on standard error at the end.\n";
+
+std::string exitStatusHelp(const std::vector<ExitStatusMeaning>& statuses) {
+    std::string text = "Exit status:\n";
+    for (const ExitStatusMeaning& status : statuses)
+        text += "  " + std::to_string(status.status) + "  " + status.meaning + "\n";
+    return text;
+}
 
 }  // namespace
 
@@ -295,9 +306,15 @@ void CommandLine::printOverview(FILE* out) const {
     std::fputs(
         "\n"
         "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n"
+        "`pelmora COMMAND --help` lists the options and exit statuses of one command.\n"
         "\n",
         out);
-    std::fputs(kGlobalOptionsHelp, out);
+    std::fprintf(out, "%s%s%s\n", kCommonOptionsHelp, kModuleOptionsHelp, kSnmpOptionsHelp);
+    std::fputs(
+        "Exit status: each command's own (pelmora COMMAND --help); 2 is always a usage\n"
+        "error.\n"
+        "\n",
+        out);
     for (const auto& registered : commands_) {
         const Command& command = registered->command;
         if (command.helpInOverview) std::fprintf(out, "%s\n%s", command.synopsis.c_str(), command.help.c_str());
@@ -309,8 +326,9 @@ void CommandLine::printHelp(FILE* out) const {
         printOverview(out);
         return;
     }
-    std::fprintf(out, "Usage: pelmora [GLOBAL OPTIONS] %s\n\n%s\n%s", chosen_->synopsis.c_str(),
-                 chosen_->help.c_str(), kGlobalOptionsHelp);
+    std::fprintf(out, "Usage: pelmora [GLOBAL OPTIONS] %s\n\n%s\n%s%s%s\n%s", chosen_->synopsis.c_str(),
+                 chosen_->help.c_str(), kCommonOptionsHelp, chosen_->needsModule ? kModuleOptionsHelp : "",
+                 chosen_->usesSnmp ? kSnmpOptionsHelp : "", exitStatusHelp(chosen_->exitStatuses).c_str());
 }
 
 void applyGlobalOptions(const GlobalOptions& globals) {

@@ -56,14 +56,14 @@ struct GlobalOptions {
 
 class CommandLine {
 public:
-    enum class Outcome { kRun, kHelp, kUsageError };
+    enum class Outcome { kRun, kHelp, kVersion, kUsageError };
 
     // Registers the global options and every command of the command table.
     CommandLine();
 
     // Parses argv[1..argc-1]. kUsageError with a one-line message in error;
     // kHelp when --help was given (options that take a value are still
-    // checked); kRun otherwise, with command() set and prepared.
+    // checked); kVersion for --version; kRun otherwise, with command() set and prepared.
     Outcome parse(int argc, char** argv, std::string& error);
 
     const GlobalOptions& globals() const { return globals_; }
@@ -84,6 +84,7 @@ private:
     CLI::App app_;
     GlobalOptions globals_;
     bool help_ = false;
+    bool version_ = false;
     struct Registered {
         Command command;
         CLI::App* app;

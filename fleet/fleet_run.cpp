@@ -23,6 +23,7 @@
 #include "fleet/worker_pool.h"
 #include "fleet/worker_report.h"
 #include "fleet/worker_secrets.h"
+#include "hostlib/text/terminal_text.h"
 
 namespace fs = std::filesystem;
 
@@ -266,7 +267,7 @@ int FleetRun::run(std::vector<FleetSwitch> switches) {
     _progress.finish();
     const double wall = std::chrono::duration<double>(FleetClock::now() - _started).count();
     std::fputs("\n", stdout);
-    std::fputs(summaryTable(runs, wall).c_str(), stdout);
+    std::fputs(summaryTable(runs, wall, _progress.width()).c_str(), stdout);
     const std::string tsvPath = _options.outputDir + "/fleet-summary.tsv";
     std::ofstream tsv(tsvPath, std::ios::binary | std::ios::trunc);
     tsv << summaryTsv(runs);
@@ -297,17 +298,20 @@ int runFleet(const FleetOptions& options) {
     std::vector<FleetSwitch> switches;
     std::vector<std::string> notes;
     std::string error;
+    // Messages quote the inventory's lines and the paths given: their
+    // control characters are shown, not sent to the terminal.
     if (!readInventory(options.inventoryPath, switches, notes, error)) {
-        std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        std::fprintf(stderr, "pelmora: %s\n", visibleControls(error).c_str());
         return kFleetUsage;
     }
-    for (const std::string& note : notes) std::fprintf(stderr, "pelmora: %s\n", note.c_str());
+    for (const std::string& note : notes) std::fprintf(stderr, "pelmora: %s\n", visibleControls(note).c_str());
     if (switches.empty()) {
-        std::fprintf(stderr, "pelmora: the inventory '%s' lists no switch\n", options.inventoryPath.c_str());
+        std::fprintf(stderr, "pelmora: the inventory '%s' lists no switch\n",
+                     visibleControls(options.inventoryPath).c_str());
         return kFleetUsage;
     }
     if (!prepareOutputDir(options.outputDir, error)) {
-        std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        std::fprintf(stderr, "pelmora: %s\n", visibleControls(error).c_str());
         return kFleetUsage;
     }
     InterruptGuard interrupts;

@@ -5,6 +5,9 @@
 #include <cinttypes>
 #include <cmath>
 
+#include "hostlib/text/terminal_text.h"
+#include "hostlib/text/text_width.h"
+
 namespace {
 
 double secondsBetween(FleetClock::time_point from, FleetClock::time_point to) {
@@ -69,12 +72,16 @@ std::string resultText(const SwitchRun& run) {
 
 ProgressDisplay::ProgressDisplay(FILE* out, bool live, int width) : _out(out), _live(live), _width(width) {}
 
-void ProgressDisplay::writeLine(const std::string& text) {
-    std::string line = text;
-    // A line wider than the terminal wraps and breaks the redraw.
-    if (_live && _width > 4 && line.size() >= static_cast<size_t>(_width)) line.resize(_width - 1);
-    std::fputs(line.c_str(), _out);
-    std::fputc('\n', _out);
+size_t ProgressDisplay::writeLine(const std::string& text) {
+    // On a terminal a line is wrapped here, below the last column, so the
+    // status block knows how many rows it holds and a path is never cut.
+    const size_t width = _live && _width > 1 ? static_cast<size_t>(_width - 1) : 0;
+    const std::vector<std::string> lines = wrapToWidth(text, width, "    ");
+    for (const std::string& line : lines) {
+        std::fputs(line.c_str(), _out);
+        std::fputc('\n', _out);
+    }
+    return lines.size();
 }
 
 void ProgressDisplay::clearBlock() {
@@ -86,7 +93,7 @@ void ProgressDisplay::clearBlock() {
 
 void ProgressDisplay::note(const std::string& text) {
     clearBlock();
-    writeLine(text);
+    writeLine(visibleControls(text));
     std::fflush(_out);
 }
 
@@ -100,13 +107,15 @@ void ProgressDisplay::switchEnded(const std::string& text, size_t position, size
 }
 
 std::string collectionLine(const SwitchRun& run) {
-    std::string line = run.target.address + "  " + resultText(run);
+    // Addresses, reasons and paths come from the inventory, the switch and
+    // the worker: their control characters are shown, not sent.
+    std::string line = visibleControls(run.target.address) + "  " + visibleControls(resultText(run));
     if (run.state == SwitchState::Collected) {
         line += "  " + run.collection.kind + "  " + std::to_string(run.statistics.requests) + " requests  " +
                 std::to_string(run.collection.rows) + " rows";
     }
     line += "  " + formatDuration(run.seconds);
-    if (run.state != SwitchState::Collected) line += "  log: " + run.logPath;
+    if (run.state != SwitchState::Collected) line += "  log: " + visibleControls(run.logPath);
     return line;
 }
 
@@ -159,7 +168,7 @@ std::vector<std::string> ProgressDisplay::statusLines(const std::vector<SwitchRu
               [](const SwitchRun* a, const SwitchRun* b) { return a->started < b->started; });
     for (size_t i = 0; i < running.size() && i < maxRunning; ++i) {
         lines.push_back("  running  " + formatDuration(secondsBetween(running[i]->started, now)) + "  " +
-                        running[i]->target.address);
+                        visibleControls(running[i]->target.address));
     }
     if (running.size() > maxRunning) {
         lines.push_back("  ... and " + std::to_string(running.size() - maxRunning) + " more running");
@@ -172,8 +181,9 @@ void ProgressDisplay::update(const std::vector<SwitchRun>& runs, int jobs, Fleet
     if (!_live) return;
     clearBlock();
     const std::vector<std::string> lines = statusLines(runs, jobs, now, runStarted, 10);
-    for (const std::string& line : lines) writeLine(line);
-    _blockLines = lines.size();
+    size_t rows = 0;
+    for (const std::string& line : lines) rows += writeLine(line);
+    _blockLines = rows;
     std::fflush(_out);
 }
 

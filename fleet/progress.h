@@ -27,6 +27,8 @@ public:
                 FleetClock::time_point runStarted);
     // Removes the status block, before the summary is printed.
     void finish();
+    // The terminal's width when live, else 0 (no wrapping).
+    int width() const { return _live ? _width : 0; }
 
     // The status block's lines, without terminal control (for tests).
     static std::vector<std::string> statusLines(const std::vector<SwitchRun>& runs, int jobs,
@@ -38,7 +40,9 @@ public:
 
 private:
     void clearBlock();
-    void writeLine(const std::string& text);
+    // Writes text as one line, wrapped to the terminal's width when live;
+    // returns the rows it took.
+    size_t writeLine(const std::string& text);
 
     FILE* _out;
     bool _live;

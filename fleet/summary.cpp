@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "fleet/progress.h"
+#include "hostlib/text/terminal_text.h"
+#include "hostlib/text/text_width.h"
 
 namespace {
 
@@ -42,39 +44,46 @@ std::vector<std::string> rowOf(const SwitchRun& run) {
     std::string name = shortened(run.target.address, kMaxSwitchWidth);
     if (!run.target.foundBy.empty()) name += " (via " + shortened(run.target.foundBy, kMaxSwitchWidth) + ")";
     const bool ran = run.attempts > 0;
-    return {name,
+    return {visibleControls(name),
             run.collection.kind.empty() ? "-" : run.collection.kind,
-            resultText(run),
+            visibleControls(resultText(run)),
             ran && run.statistics.present ? std::to_string(run.statistics.requests) : "-",
             collected ? std::to_string(run.collection.rows) : "-",
             ran ? formatDuration(run.seconds) : "-",
-            collected ? run.file : (ran ? "log: " + run.logPath : "-")};
+            visibleControls(collected ? run.file : (ran ? "log: " + run.logPath : "-"))};
 }
 
 std::string pad(const std::string& text, size_t width, Align align) {
-    if (text.size() >= width) return text;
-    const std::string fill(width - text.size(), ' ');
+    const size_t columns = textColumns(text);
+    if (columns >= width) return text;
+    const std::string fill(width - columns, ' ');
     return align == Left ? text + fill : fill + text;
 }
 
 }  // namespace
 
-std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds) {
+std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds, int terminalWidth) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(runs.size());
     for (const SwitchRun& run : runs) rows.push_back(rowOf(run));
     size_t widths[kColumnCount];
     for (size_t c = 0; c < kColumnCount; ++c) {
         widths[c] = std::string(kColumns[c].title).size();
-        for (const auto& row : rows) widths[c] = std::max(widths[c], row[c].size());
+        for (const auto& row : rows) widths[c] = std::max(widths[c], textColumns(row[c]));
     }
+    // On a terminal narrower than a row, the row's last column (a path)
+    // goes below it, indented, wrapped and never cut; the same for the result.
+    const size_t width = terminalWidth > 1 ? static_cast<size_t>(terminalWidth - 1) : 0;
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (size_t c = 0; c < kColumnCount; ++c) {
             // The last column is not padded: no blanks at the end of a line.
             text += c + 1 == kColumnCount ? cells[c] : pad(cells[c], widths[c], kColumns[c].align) + "  ";
         }
-        return text + "\n";
+        if (width == 0 || textColumns(text) <= width) return text + "\n";
+        std::string wrapped;
+        for (const std::string& part : wrapToWidth(text, width, "    ")) wrapped += part + "\n";
+        return wrapped;
     };
     std::vector<std::string> titles;
     for (const Column& column : kColumns) titles.push_back(column.title);
@@ -94,8 +103,11 @@ std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds)
              (incomplete > 0 ? std::to_string(incomplete) + " incomplete, " : "") + std::to_string(failed) + " failed";
     if (stopped > 0) table += ", " + std::to_string(stopped) + " stopped";
     if (notStarted > 0) table += ", " + std::to_string(notStarted) + " not started";
-    table += "; wall time " + formatDuration(wallSeconds) + "\n";
-    return table;
+    table += "; wall time " + formatDuration(wallSeconds);
+    std::string closing;
+    for (const std::string& part : wrapToWidth(table.substr(table.rfind('\n', table.size() - 1) + 1), width, "    "))
+        closing += part + "\n";
+    return table.substr(0, table.rfind('\n', table.size() - 1) + 1) + closing;
 }
 
 std::string summaryTsv(const std::vector<SwitchRun>& runs) {

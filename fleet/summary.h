@@ -8,7 +8,8 @@
 
 #include "fleet/switch_run.h"
 
-std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds);
+// With terminalWidth above 0, rows wider than the terminal are wrapped.
+std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds, int terminalWidth = 0);
 
 // The same rows for scripts, tab-separated with a title line: switch,
 // found_by, kind, result, requests, rows, seconds, file, log. Written as

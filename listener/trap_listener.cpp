@@ -9,6 +9,7 @@
 #include "hostlib/snmp/netsnmp_setup.h"
 #include "hostlib/snmp/snmp_credentials.h"
 #include "hostlib/snmp/usm_receiver.h"
+#include "hostlib/text/terminal_text.h"
 #include "listener/datagram_queue.h"
 #include "listener/datagram_receiver.h"
 #include "listener/inform_reply.h"
@@ -172,8 +173,9 @@ private:
                          folder != nullptr && *folder != '\0' ? folder : "the current folder");
         }
         if (_options.verbose) {
-            std::printf("trap %s: %s\n", oidText(_mapping.trapOid()).c_str(),
-                        written != 0 ? CollectFile::lastClosedPath()
+            // The record's name holds the sender's address: shown, not sent.
+            std::printf("trap %s: %s\n", visibleControls(oidText(_mapping.trapOid())).c_str(),
+                        written != 0 ? visibleControls(CollectFile::lastClosedPath()).c_str()
                                      : failed != 0 ? "record not written" : "no record");
             std::fflush(stdout);
         }

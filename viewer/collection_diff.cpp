@@ -8,6 +8,7 @@
 #include <set>
 
 #include "collect/block_catalogue.h"
+#include "hostlib/text/terminal_text.h"
 #include "viewer/html_table.h"
 #include "viewer/switch_model.h"
 
@@ -332,11 +333,15 @@ std::string changesText(const std::vector<Change>& changes, bool colour) {
     for (const Change& change : changes) {
         if (change.group != group) {
             group = change.group;
-            out += std::string(bold) + group + reset + "\n";
+            out += std::string(bold) + visibleControls(group) + reset + "\n";
         }
         const std::string kind = changeKind(change);
         const char* tint = !colour ? "" : kind == "added" ? "\033[32m" : kind == "removed" ? "\033[31m" : "\033[33m";
-        out += "  " + std::string(tint) + changeLine(change) + (colour ? reset : "") + "\n";
+        // The texts are the switch's (zone and port names, descriptions): their
+        // control characters are shown, never sent to the terminal.
+        const Change shown{change.group, visibleControls(change.subject), visibleControls(change.what),
+                           visibleControls(change.before), visibleControls(change.after)};
+        out += "  " + std::string(tint) + changeLine(shown) + (colour ? reset : "") + "\n";
     }
     out += changes.empty() ? "no changes\n" : std::to_string(changes.size()) + (changes.size() == 1 ? " change\n" : " changes\n");
     return out;

@@ -2,6 +2,7 @@
 // models, write the page, the JSON or the changes.
 #include "viewer/commands.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostlib/text/terminal_text.h"
 #include "viewer/collection_diff.h"
 #include "viewer/collection_diff_partial.h"
 #include "viewer/collection_record.h"
@@ -51,6 +53,56 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
 
 namespace {
 
+// What stands in the way of reading `path` as one collection file when it
+// is not a regular file, or "" when nothing does: a folder is named as such
+// (and whether it holds collection files at all) instead of the reader's
+// "cannot read" at byte 0.
+std::string notAFileProblem(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return "";
+    bool holdsXml = false;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) holdsXml = true;
+        }
+        closedir(folder);
+    }
+    if (!holdsXml) return "no collection file in " + path;
+    return path + " is a folder, not a collection file: name one of its .xml files";
+}
+
+// Reads one collection file for view or diff, keeping the rows of the
+// blocks the switch model reads (all of them with `everything`); a trap
+// record (the listener's file of one notification) is refused as what it is.
+bool readCollection(const std::string& path, CollectionFile& file, std::string& error, bool everything = false) {
+    error = notAFileProblem(path);
+    if (!error.empty()) return false;
+    const bool read = everything ? loadCollectionFile(path, file, error)
+                                 : loadCollectionFileFor(path, file, error,
+                                                         [](const CollectionFile& kept) { buildSwitchModel(kept); });
+    if (!read) return false;
+    if (!file.trapName.empty()) {
+        error = path + " is a trap record (" + file.trapName + "), not a collection of a switch's configuration";
+        return false;
+    }
+    return true;
+}
+
+// An output path (-o, --html) that names a folder: refused before any work.
+bool outputIsAFolder(const std::string& path, std::string& error) {
+    struct stat status {};
+    if (path.empty() || path == "-" || stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    error = "the output " + path + " is a folder, not a file: give the file's name";
+    return true;
+}
+
+// A message that holds names from files and the command line, printed with
+// its control characters shown.
+void report(FILE* err, const char* command, const std::string& message) {
+    std::fprintf(err, "pelmora %s: %s\n", command, visibleControls(message).c_str());
+}
+
 std::string besideInput(const std::string& input, const std::string& extension) {
     const size_t slash = input.rfind('/');
     const size_t dot = input.rfind('.');
@@ -63,8 +115,12 @@ std::string besideInput(const std::string& input, const std::string& extension) 
 int runView(const ViewOptions& options, FILE* out, FILE* err) {
     CollectionFile file;
     std::string error;
-    if (!loadCollectionFile(options.input, file, error)) {
-        std::fprintf(err, "pelmora view: %s\n", error.c_str());
+    if (outputIsAFolder(options.output, error)) {
+        report(err, "view", error);
+        return 2;
+    }
+    if (!readCollection(options.input, file, error)) {
+        report(err, "view", error);
         return 2;
     }
     const SwitchModel model = buildSwitchModel(file);
@@ -75,15 +131,15 @@ int runView(const ViewOptions& options, FILE* out, FILE* err) {
             return std::fflush(out) == 0 ? 0 : 2;
         }
         if (!writeFileAtomically(options.output, json, error)) {
-            std::fprintf(err, "pelmora view: %s\n", error.c_str());
+            report(err, "view", error);
             return 2;
         }
-        std::fprintf(out, "View JSON: %s\n", options.output.c_str());
+        std::fprintf(out, "View JSON: %s\n", visibleControls(options.output).c_str());
         return 0;
     }
     const std::string page = options.output.empty() ? besideInput(options.input, ".html") : options.output;
     if (page == options.input) {
-        std::fprintf(err, "pelmora view: the page would overwrite the collection file %s; give -o PAGE.html\n", page.c_str());
+        report(err, "view", "the page would overwrite the collection file " + page + "; give -o PAGE.html");
         return 2;
     }
     const size_t slash = options.input.rfind('/');
@@ -94,35 +150,41 @@ int runView(const ViewOptions& options, FILE* out, FILE* err) {
     switch (readCollectionRecord(options.input, record, error)) {
     case RecordLookup::Read:
         text = withCompleteness(text, record);
-        if (!record.complete) std::fprintf(err, "pelmora view: incomplete collection: %s\n", record.reason.c_str());
+        if (!record.complete) report(err, "view", "incomplete collection: " + record.reason);
         break;
     case RecordLookup::Unusable:
-        std::fprintf(err, "pelmora view: note: %s\n", error.c_str());
+        report(err, "view", "note: " + error);
         break;
     case RecordLookup::Absent:
         break;
     }
     if (!writeFileAtomically(page, text, error)) {
-        std::fprintf(err, "pelmora view: %s\n", error.c_str());
+        report(err, "view", error);
         return 2;
     }
-    std::fprintf(out, "View page: %s\n", page.c_str());
+    std::fprintf(out, "View page: %s\n", visibleControls(page).c_str());
     return 0;
 }
 
 int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
     CollectionFile before, after;
     std::string error;
-    if (!loadCollectionFile(options.before, before, error) || !loadCollectionFile(options.after, after, error)) {
-        std::fprintf(err, "pelmora diff: %s\n", error.c_str());
+    if (outputIsAFolder(options.htmlPage, error)) {
+        report(err, "diff", error);
+        return 2;
+    }
+    // Without --all the changes are the models'; --all compares every row.
+    if (!readCollection(options.before, before, error, options.all) ||
+        !readCollection(options.after, after, error, options.all)) {
+        report(err, "diff", error);
         return 2;
     }
     if (before.kind != after.kind)
-        std::fprintf(err, "pelmora diff: note: %s holds an %s switch, %s a %s switch\n", options.before.c_str(),
-                     before.kind.c_str(), options.after.c_str(), after.kind.c_str());
+        report(err, "diff", "note: " + options.before + " holds an " + before.kind + " switch, " + options.after + " a " +
+                                after.kind + " switch");
     else if (before.header.get("wwn") != after.header.get("wwn"))
-        std::fprintf(err, "pelmora diff: note: the files hold different switches (WWN %s and %s)\n",
-                     before.header.get("wwn").c_str(), after.header.get("wwn").c_str());
+        report(err, "diff", "note: the files hold different switches (WWN " + before.header.get("wwn") + " and " +
+                                after.header.get("wwn") + ")");
     // Blocks a record says were not read (or were cut) are compared in
     // neither file: their missing rows are no removal.
     CollectionRecord beforeRecord, afterRecord;
@@ -135,8 +197,9 @@ int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
     if (!notCompared.empty()) {
         std::string names;
         for (const std::string& name : notCompared) names += (names.empty() ? "" : ", ") + name;
-        std::fprintf(err, "pelmora diff: partial comparison: %zu block%s not read in one of the files, not compared: %s\n",
-                     notCompared.size(), notCompared.size() == 1 ? "" : "s", names.c_str());
+        report(err, "diff", "partial comparison: " + std::to_string(notCompared.size()) + " block" +
+                                (notCompared.size() == 1 ? "" : "s") + " not read in one of the files, not compared: " +
+                                names);
     }
     const std::vector<Change> changes = diffCollections(before, after, options.all);
     const bool colour = options.colour == DiffOptions::Colour::Always ||
@@ -145,10 +208,10 @@ int runDiff(const DiffOptions& options, FILE* out, FILE* err) {
     std::fwrite(text.data(), 1, text.size(), out);
     if (!options.htmlPage.empty()) {
         if (!writeFileAtomically(options.htmlPage, changesPage(changes, options.before, options.after), error)) {
-            std::fprintf(err, "pelmora diff: %s\n", error.c_str());
+            report(err, "diff", error);
             return 2;
         }
-        std::fprintf(out, "Diff page: %s\n", options.htmlPage.c_str());
+        std::fprintf(out, "Diff page: %s\n", visibleControls(options.htmlPage).c_str());
     }
     if (std::fflush(out) != 0) return 2;
     if (!notCompared.empty()) return 4;

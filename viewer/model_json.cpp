@@ -6,9 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "hostlib/text/terminal_text.h"
+
+// Values from the file are bytes as the switch sent them: bytes that are not
+// valid UTF-8 become U+FFFD, so the output is JSON every parser accepts.
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : validUtf8(text)) {
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -21,7 +25,7 @@ std::string jsonString(const std::string& text) {
                     std::snprintf(escape, sizeof escape, "\\u%04x", c);
                     out += escape;
                 } else {
-                    out += static_cast<char>(c);  // UTF-8 passes through
+                    out += static_cast<char>(c);  // valid UTF-8 passes through
                 }
         }
     }

@@ -31,9 +31,11 @@ void registerAuditCommand(CommandLine& commandLine) {
         "  --json         print {\"findings\": [{\"check\", \"severity\", \"switch\", \"switchWwn\",\n"
         "                 \"vsan\", \"object\", \"message\"}, ...]}\n"
         "  --accept FILE  findings the site accepts, one per line: CHECK OBJECT (# comments);\n"
-        "                 they are not shown and do not count\n"
-        "Exit status: 0 no error finding, 1 an error finding, 2 trouble (a path that is not a\n"
-        "collection file or a folder holding some, an unreadable accept file).\n";
+        "                 they are not shown and do not count\n";
+    command.exitStatuses = {{0, "no error finding"},
+                            {1, "an error finding"},
+                            {2, "trouble: a path that is not a collection file or a folder holding some, an "
+                                "unreadable accept file"}};
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
         if (options->paths.empty()) {

@@ -44,9 +44,12 @@ void registerDiffCommand(CommandLine& commandLine) {
         "switches matched by WWN: lost paths (hosts with fewer ports or fabrics) first,\n"
         "switches added and gone, logins and logouts, active zoning per fabric, interfaces\n"
         "that went down, CRC error counters that grew (with the rate per hour), audit\n"
-        "findings new and resolved.\n"
-        "Exit status: 0 no change, 1 changes, 2 trouble (a file that is not a collection\n"
-        "file, a truncated file, a usage error).\n";
+        "findings new and resolved.\n";
+    command.exitStatuses = {{0, "no change"},
+                            {1, "changes"},
+                            {2, "trouble: a file that is not a collection file, a truncated file, a usage error"},
+                            {4, "partial: blocks not read in either collection were not compared (named on "
+                                "standard error)"}};
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
         if (options->files.size() != 2) {

@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "hostlib/snmp/snmp_problem.h"
 #include "hostlib/snmp/snmp_stats.h"
+#include "hostlib/text/terminal_text.h"
 
 void registerDiscoverCommand(CommandLine& commandLine) {
     auto target = std::make_shared<SwitchTarget>();
@@ -20,10 +21,13 @@ void registerDiscoverCommand(CommandLine& commandLine) {
         "Reads the management addresses the switch at ADDRESS knows, tries each over SNMP\n"
         "and prints one numbered line per switch that answers.\n"
         "  -c, --community COMMUNITY  the SNMP read community\n"
-        "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n"
-        "Exit status: 0 switches found, 1 the switch at ADDRESS did not answer (the reason\n"
-        "on standard error), 2 usage error, 3 the module could not be loaded, 4 the switch\n"
-        "answered but no switch of its fabric did.\n";
+        "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n";
+    command.usesSnmp = true;
+    command.exitStatuses = {{0, "switches were found"},
+                            {1, "the switch at ADDRESS did not answer (the reason on standard error)"},
+                            {2, "usage error"},
+                            {3, "the module could not be loaded"},
+                            {4, "the switch answered but no switch of its fabric did"}};
     command.prepare = [target](std::string& error) { return checkSwitchTarget("discover", *target, error); };
     command.run = [target](const Module& module) {
         const std::string& address = target->addresses.front();
@@ -39,11 +43,12 @@ void registerDiscoverCommand(CommandLine& commandLine) {
             const std::string tail = "; no file was written";
             if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
                 line.resize(line.size() - tail.size());
-            std::fprintf(stderr, "pelmora: the first switch did not answer: %s\n", line.c_str());
+            std::fprintf(stderr, "pelmora: the first switch did not answer: %s\n", visibleControls(line).c_str());
             return kExitFailed;
         }
         reportSnmpProblem();
-        std::fprintf(stderr, "pelmora: %s answered, but discovery found no switch that answers\n", address.c_str());
+        std::fprintf(stderr, "pelmora: %s answered, but discovery found no switch that answers\n",
+                     visibleControls(address).c_str());
         return kExitIncomplete;
     };
     addSwitchTarget(commandLine.addCommand(std::move(command)), *target);

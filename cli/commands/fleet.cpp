@@ -50,10 +50,14 @@ void registerFleetCommand(CommandLine& commandLine) {
         "estimate of the time left; otherwise one line per switch as it ends. A summary\n"
         "table follows (also DIR/fleet-summary.tsv). Ctrl-C stops the workers, keeps the\n"
         "files already complete and prints the summary. The global SNMP and log options\n"
-        "reach every worker.\n"
-        "Exit status: 0 every switch collected complete, 1 some were not collected, 2 usage\n"
-        "error, 4 every switch collected but some incomplete (blocks not read or cut at the\n"
-        "row limit; the summary says which), 130 interrupted.\n";
+        "reach every worker.\n";
+    command.usesSnmp = true;
+    command.exitStatuses = {{0, "every switch collected complete"},
+                            {1, "some switches were not collected"},
+                            {2, "usage error (options, inventory, output folder)"},
+                            {4, "every switch collected, some incomplete (blocks not read or cut at the row "
+                                "limit; the summary says which)"},
+                            {130, "interrupted (Ctrl-C, SIGTERM)"}};
     // The fleet process only starts workers: each loads the module itself.
     command.needsInit = false;
     command.prepare = [arguments, &commandLine](std::string& error) {

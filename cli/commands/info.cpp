@@ -18,21 +18,14 @@ std::string fourCharacters(uint32_t code) {
     return text;
 }
 
-std::string versionText(uint32_t version) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (version >> 24) & 0xff, (version >> 16) & 0xff,
-                  (version >> 8) & 0xff, version & 0xff);
-    return text;
-}
-
 int runInfo(const Module& module) {
     const uint32_t productId = module.ProductId();
     const uint32_t productVersion = module.ProductVersion();
     const uint32_t featureVersion = module.FeatureVersion();
     const uint32_t featureId = module.FeatureId();
     std::printf("ProductId          0x%08" PRIx32 " (%s)\n", productId, fourCharacters(productId).c_str());
-    std::printf("ProductVersion     0x%08" PRIx32 " (%s)\n", productVersion, versionText(productVersion).c_str());
-    std::printf("FeatureVersion     0x%08" PRIx32 " (%s)\n", featureVersion, versionText(featureVersion).c_str());
+    std::printf("ProductVersion     0x%08" PRIx32 " (%s)\n", productVersion, dottedVersion(productVersion).c_str());
+    std::printf("FeatureVersion     0x%08" PRIx32 " (%s)\n", featureVersion, dottedVersion(featureVersion).c_str());
     std::printf("FeatureId          0x%08" PRIx32 " (%s)\n", featureId, fourCharacters(featureId).c_str());
     std::printf("FeatureName        %s\n", module.FeatureName());
     std::printf("ModInfo            %s\n", module.ModInfo());
@@ -51,6 +44,7 @@ void registerInfoCommand(CommandLine& commandLine) {
         "Prints the module's identity values: ProductId, ProductVersion, FeatureVersion,\n"
         "FeatureId, FeatureName, ModInfo and FeatureDescription. Calls no Init.\n";
     command.needsInit = false;
+    command.exitStatuses = {{0, "the values were printed"}, {2, "usage error"}, {3, "the module could not be loaded"}};
     command.run = runInfo;
     commandLine.addCommand(std::move(command));
 }

@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "fleet/worker_secrets.h"
 #include "hostlib/snmp/snmp_problem.h"
+#include "hostlib/text/terminal_text.h"
 
 bool callRequest(RequestFn request, const std::vector<std::string>& parameters) {
     std::vector<std::vector<char>> texts;
@@ -44,5 +45,5 @@ bool checkSwitchTarget(const std::string& commandName, const SwitchTarget& targe
 
 void reportSnmpProblem() {
     const std::string problem = lastSnmpProblem();
-    if (!problem.empty()) std::fprintf(stderr, "pelmora: %s\n", problem.c_str());
+    if (!problem.empty()) std::fprintf(stderr, "pelmora: %s\n", visibleControls(problem).c_str());
 }

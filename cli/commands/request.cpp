@@ -23,6 +23,8 @@ void registerRequestCommand(CommandLine& commandLine) {
         "Sends the parameter texts (name=value) unchanged to the module's Configuration or\n"
         "Discovery request, as the host does: address=..., read_community=... A\n"
         "configuration that succeeds prints the path of its collection file.\n";
+    command.usesSnmp = true;
+    command.exitStatuses = requestExitStatuses();
     command.prepare = [operands](std::string& error) {
         if (operands->empty() || (operands->front() != "configuration" && operands->front() != "discovery")) {
             error = "request needs the kind configuration or discovery, then the parameter texts";

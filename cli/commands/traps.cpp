@@ -75,6 +75,11 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "  datagrams received, dropped by the listener (queue full) and by the kernel\n"
         "  (receive buffer full), and those not yet converted.\n";
     command.helpInOverview = true;
+    command.usesSnmp = true;
+    command.exitStatuses = {{0, "the listener ran and stopped"},
+                            {1, "the listener could not start (output folder, address, module)"},
+                            {2, "usage error"},
+                            {3, "the module could not be loaded"}};
     command.prepare = [arguments](std::string&) {
         // The texts passed their checks while parsing.
         if (!arguments->count.empty()) parseCount(arguments->count, arguments->options.count);

@@ -45,6 +45,8 @@ void registerViewCommand(CommandLine& commandLine) {
         "and zoned peers, hosts reaching one fabric only, and the findings of\n"
         "`pelmora audit`; each switch page shows its findings.\n"
         "A file that is not a collection file, or is truncated: a message, exit status 2.\n";
+    command.exitStatuses = {{0, "the page (or JSON) was written"},
+                            {2, "trouble: not a collection file, a truncated file, a usage error"}};
     command.needsModule = false;
     command.prepare = [options](std::string& error) {
         const char* usage = "view needs exactly one collection file, or fleet run folders and collection files for a SAN";

@@ -445,9 +445,11 @@ void setCollectCompanion(const char* suffix, CompanionText text, void* context) 
 
 CollectFileOutcomes collectFileOutcomes() { return CollectFileOutcomes{keptFiles.load(), failedFiles.load()}; }
 
-void removeCollectTemporaries() {
+int removeCollectTemporaries() {
+    int removed = 0;
     for (TemporarySlot& slot : temporaries)
-        if (slot.state.load() == Holding) unlink(slot.path);
+        if (slot.state.load() == Holding && unlink(slot.path) == 0) ++removed;
+    return removed;
 }
 
 void setCollectFilesSynced(bool synced) { syncedFiles.store(synced); }

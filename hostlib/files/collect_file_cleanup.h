@@ -2,7 +2,8 @@
 // collection file of this process that is still being written. It is
 // async-signal-safe (no locks, no allocation), so a host calls it from its
 // SIGTERM/SIGINT handler before the process ends: an interrupted collection
-// then leaves nothing behind.
+// then leaves nothing behind. Returns how many files it removed, so the
+// handler can say what was removed.
 #pragma once
 
-void removeCollectTemporaries();
+int removeCollectTemporaries();

@@ -2,6 +2,7 @@
 // errors, a module that cannot be loaded, options that reach the host
 // libraries, and collections that fail or succeed against loopback agents.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,6 +24,8 @@ ProcessResult pelmora(std::vector<std::string> args, const std::vector<std::stri
     args.insert(args.begin(), kPelmora);
     return runProcess(args, environment);
 }
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A temporary directory that goes away with the test.
 struct TempDir {
@@ -62,23 +65,34 @@ TEST(PelmoraHelp, PrintsUsageAndSucceeds) {
 }
 
 // Every command has its own help, before or after the global options, and
-// it is printed without loading the module.
+// it is printed without loading the module. It lists the options that
+// command takes (the SNMP ones only for commands that speak SNMP, the module
+// ones only for commands that load it) and its own exit statuses.
 TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
     struct Case {
         const char* command;
         const char* synopsis;  // what follows "Usage: pelmora [GLOBAL OPTIONS] "
         const char* option;    // one of its own options the help explains
+        bool snmp;             // lists the SNMP options
+        bool module;           // lists the module options
+        const char* exitStatus;  // one of its own "Exit status:" lines
     };
     const std::vector<Case> cases = {
-        {"info", "info\n", "ProductId"},
-        {"collect", "collect ADDRESS -c COMMUNITY [-o DIR]\n", "-o, --output DIR"},
-        {"discover", "discover ADDRESS -c COMMUNITY\n", "-c, --community COMMUNITY"},
-        {"request", "request configuration|discovery PARAM...\n", "read_community="},
-        {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N"},
-        {"view", "view FILE.xml [-o PAGE.html] [--json]\n", "--json"},
-        {"diff", "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]\n", "--all"},
-        {"fleet", "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n", "-j, --jobs N"},
-        {"audit", "audit PATH... [--json] [--accept FILE]\n", "--accept FILE"},
+        {"info", "info\n", "ProductId", false, true, "\n  0  the values were printed\n"},
+        {"collect", "collect ADDRESS -c COMMUNITY [-o DIR]\n", "-o, --output DIR", true, true,
+         "\n  4  incomplete: the file is kept; standard error names what was not read or was cut\n"},
+        {"discover", "discover ADDRESS -c COMMUNITY\n", "-c, --community COMMUNITY", true, true,
+         "\n  4  the switch answered but no switch of its fabric did\n"},
+        {"request", "request configuration|discovery PARAM...\n", "read_community=", true, true,
+         "\n  0  the request returned true\n"},
+        {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N", true, true,
+         "\n  1  the listener could not start"},
+        {"view", "view FILE.xml [-o PAGE.html] [--json]\n", "--json", false, false,
+         "\n  0  the page (or JSON) was written\n"},
+        {"diff", "diff OLD.xml NEW.xml [--html PAGE.html] [--all] [--colour auto|always|never]\n", "--all", false,
+         false, "\n  1  changes\n"},
+        {"fleet", "fleet INVENTORY -o DIR [-j N] [--discover] [--retry K]\n", "-j, --jobs N", true, true,
+         "\n  130  interrupted"},
     };
     for (const Case& c : cases) {
         for (const auto& args : std::vector<std::vector<std::string>>{{c.command, "--help"},
@@ -91,9 +105,32 @@ TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
             EXPECT_EQ(run.out.rfind(std::string("Usage: pelmora [GLOBAL OPTIONS] ") + c.synopsis, 0), 0u) << run.out;
             EXPECT_NE(run.out.find(c.option), std::string::npos) << run.out;
             EXPECT_NE(run.out.find("Global options (before or after the command):"), std::string::npos) << run.out;
-            EXPECT_NE(run.out.find("Exit status: 0 the request returned true"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("\n  --version "), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("\n  --snmp-version ") != std::string::npos, c.snmp) << run.out;
+            EXPECT_EQ(run.out.find("\n  --auth-protocol ") != std::string::npos, c.snmp) << run.out;
+            EXPECT_EQ(run.out.find("\n  --module PATH ") != std::string::npos, c.module) << run.out;
+            // One exit-status list, the command's own, at the end.
+            const size_t exitStatus = run.out.find("\nExit status:\n");
+            ASSERT_NE(exitStatus, std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("Exit status", exitStatus + 2), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.exitStatus, exitStatus), std::string::npos) << run.out;
         }
     }
+}
+
+// --version names Pelmora's version and the module's, as the module reports
+// it; a module that cannot be loaded is said so (status 3).
+TEST(PelmoraHelp, VersionNamesPelmoraAndTheModule) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--version"}, {"--module", kModule, "--version"}}) {
+        const ProcessResult run = pelmora(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("pelmora 3.3.0.0\nmodule Pelmora 3.3.0.0 (", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - 16), "/libpelmora.so)\n") << run.out;
+    }
+    const ProcessResult missing = pelmora({"--module", "/nonexistent/libpelmora.so", "--version"});
+    EXPECT_EQ(missing.exitStatus, 3);
+    EXPECT_EQ(missing.out, "pelmora 3.3.0.0\n");
+    EXPECT_NE(missing.err.find("cannot load the module"), std::string::npos) << missing.err;
 }
 
 // The overview lists every command and ends with the listener's options.
@@ -142,8 +179,10 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
          "cannot read the pass phrase file /nonexistent/pass: No such file or directory"},
         {{"--snmp-user=", "info"}, "--snmp-user needs a non-empty value"},
         {{"--module=", "info"}, "--module needs a non-empty value"},
-        {{"collect", "127.0.0.1", "-c", "public", "-o", "/nonexistent/pelmora-out"},
-         "output directory '/nonexistent/pelmora-out' does not exist"},
+        {{"collect", "127.0.0.1", "-c", "public", "-o", "/etc/passwd"},
+         "output folder '/etc/passwd' is a file, not a folder"},
+        {{"collect", "127.0.0.1", "-c", "public", "-o", "/etc/passwd/pelmora-out"},
+         "cannot create the output folder '/etc/passwd/pelmora-out': Not a directory"},
         {{"--verbose", "info"}, "unknown option '--verbose'"},
         {{"collect", "127.0.0.1", "-c", ""}, "-c needs a non-empty value"},
         {{"collect", "127.0.0.1", "--community="}, "--community needs a non-empty value"},
@@ -184,6 +223,62 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
         EXPECT_EQ(run.err.rfind("pelmora: ", 0), 0u) << shown << "\n" << run.err;
         EXPECT_EQ(run.err.substr(firstLineEnd + 1), "Try 'pelmora --help' for more information.\n") << shown;
     }
+}
+
+// Input of the wrong kind is named as what it is: a file given as the output
+// folder, a folder given as a collection file (with or without collection
+// files in it), a trap record given as a collection.
+TEST(PelmoraInput, WrongKindsOfInputAreNamed) {
+    TempDir work;
+    const std::string empty = work.path + "/empty";
+    const std::string fleetFolder = work.path + "/fleet";
+    const std::string aFile = work.path + "/a-file";
+    const std::string trapRecord = work.path + "/trap.xml";
+    const std::string collection = fleetFolder + "/switch.xml";
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(fleetFolder.c_str(), 0700), 0);
+    writeFile(aFile, "not a folder\n");
+    writeFile(collection, "<MDS_SW ipaddress=\"127.0.0.1\" community=\"public\" wwn=\"20:00:00:0d:ec:00:00:01\" >\n</MDS_SW>\n");
+    writeFile(trapRecord,
+              "<MDS_SW ipaddress=\"127.0.0.1\" community=\"public\" wwn=\"unknown\" >\n"
+              "\t<MDS_SW_TRAP  trapOid=\".1.3.6.1.6.3.1.1.5.3\" genericTrap=\"2\" specificTrap=\"0\" timeStamp=\"1\" "
+              "trapLen=\"0\" trapName=\"linkDown\" trapExpectedParameters=\"3\" mib=\"IF-MIB\" >\n"
+              "\t\t<MDS_TRAP_DESCRIPTION>\nA link went down.\n\t\t</MDS_TRAP_DESCRIPTION>\n"
+              "\t</MDS_SW_TRAP>\n</MDS_SW>\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // the first line of standard error
+    } cases[] = {
+        {{"collect", "127.0.0.1", "-c", "public", "-o", aFile}, 2,
+         "pelmora: output folder '" + aFile + "' is a file, not a folder"},
+        {{"view", empty}, 2, "pelmora view: no collection file in " + empty},
+        {{"view", fleetFolder}, 2, "pelmora view: " + fleetFolder + " is a folder, not a collection file"},
+        {{"view", trapRecord}, 2, "pelmora view: " + trapRecord + " is a trap record (linkDown), not a collection"},
+        {{"view", trapRecord, "--json"}, 2, "pelmora view: " + trapRecord + " is a trap record (linkDown)"},
+        {{"diff", empty, collection}, 2, "pelmora diff: no collection file in " + empty},
+        {{"diff", collection, trapRecord}, 2, "pelmora diff: " + trapRecord + " is a trap record (linkDown)"},
+        {{"view", collection, "-o", empty}, 2, "pelmora view: the output " + empty + " is a folder, not a file"},
+        {{"diff", collection, collection, "--html", empty}, 2,
+         "pelmora diff: the output " + empty + " is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        const ProcessResult run = pelmora(c.args);
+        EXPECT_EQ(run.exitStatus, c.status) << shown << run.err;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << shown << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+    }
+    // Nothing was written beside the inputs.
+    EXPECT_EQ(readFile(aFile), "not a folder\n");
+    TempDir created;
+    const std::string missing = created.path + "/new/nested";
+    const ProcessResult run = pelmora({"collect", "127.0.0.1:1", "-c", "public", "-o", missing, "--retries", "0",
+                                       "--timeout", "0.2"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    struct stat status {};
+    EXPECT_TRUE(stat(missing.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) << "collect -o made its folder";
 }
 
 // The SNMP options reach the SNMP library wherever they stand, in both

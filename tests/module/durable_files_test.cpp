@@ -87,6 +87,11 @@ TEST_F(DurableFilesTest, TerminationRemovesTheTemporaryFile) {
         EXPECT_EQ(run.signal, signalNumber) << "ended by the signal, as without a handler";
         EXPECT_LT(run.seconds, 30.0);
         EXPECT_TRUE(directoryEntries(folder).empty()) << testing::PrintToString(directoryEntries(folder));
+        // It says what it removed, on a line of its own.
+        const std::string said = std::string("\npelmora: ") +
+                                 (signalNumber == SIGINT ? "interrupted (Ctrl-C)" : "stopped (SIGTERM)") +
+                                 ": the unfinished collection file was removed; no new collection file was kept\n";
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
     }
 }
 
@@ -132,15 +137,21 @@ TEST_F(DurableFilesTest, FolderThatCannotTakeFilesIsRefusedBeforeAnyRequest) {
     } else {
         mkdir(unwritable.c_str(), 0555);
     }
+    // A missing -o folder is created (as fleet does); one that cannot be,
+    // because a file stands in its path, is refused.
+    const std::string aFile = folder + "/a-file";
+    std::ofstream(aFile) << "not a folder\n";
     const struct {
         const char* what;
         std::vector<std::string> options;
         std::vector<std::string> environment;
+        const char* message;
     } cases[] = {
-        {"missing -o folder", {"-o", missing}, {}},
-        {"missing PELMORA_COLLECT_DIR", {}, {"PELMORA_COLLECT_DIR=" + missing}},
-        {"unwritable -o folder", {"-o", unwritable}, {}},
-        {"unwritable PELMORA_COLLECT_DIR", {}, {"PELMORA_COLLECT_DIR=" + unwritable}},
+        {"-o folder under a file", {"-o", aFile + "/out"}, {}, "cannot create the output folder"},
+        {"-o naming a file", {"-o", aFile}, {}, "is a file, not a folder"},
+        {"missing PELMORA_COLLECT_DIR", {}, {"PELMORA_COLLECT_DIR=" + missing}, "output directory"},
+        {"unwritable -o folder", {"-o", unwritable}, {}, "output directory"},
+        {"unwritable PELMORA_COLLECT_DIR", {}, {"PELMORA_COLLECT_DIR=" + unwritable}, "output directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +160,7 @@ TEST_F(DurableFilesTest, FolderThatCannotTakeFilesIsRefusedBeforeAnyRequest) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProcessResult run = runProcess(args, c.environment);
         EXPECT_EQ(run.exitStatus, 2) << run.err;
-        EXPECT_NE(run.err.find("output directory"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_LT(run.seconds, 10.0);
         EXPECT_FALSE(agent.received()) << "no SNMP request was sent";
     }

@@ -5,6 +5,9 @@
 // and the JSON, and diff rules the end-to-end test does not reach.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "viewer/attention.h"
 #include "viewer/collection_diff.h"
 #include "viewer/collection_file.h"
+#include "viewer/xml_input_filter.h"
 #include "viewer/html_table.h"
 #include "viewer/mib_enums.h"
 #include "viewer/model_json.h"
@@ -125,6 +129,64 @@ TEST(CollectionFileTest, ReadsBlocksSingleElementsAndFailedBlocks) {
     EXPECT_EQ(file.rows("MDS_ZONE_ALIAS")[0].get("zoneAliasName"), "host<a>");  // character references resolved
     EXPECT_EQ(file.failedBlocks, (std::vector<std::string>{"IP_ADDR_TABLE", "MDS_FC_ROUTE"}));
     EXPECT_TRUE(file.rows("NO_SUCH_BLOCK").empty());
+}
+
+// The reader's input filter: characters XML does not allow become visible
+// escapes or U+FFFD, the same wherever the input is cut into parts.
+TEST(CollectionFileTest, InputFilterGivesXmlCharactersWhereverTheInputIsCut) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"<A b=\"plain &amp; &#60; &#x41;\"/>", "<A b=\"plain &amp; &#60; &#x41;\"/>"},
+        {"a&#27;]0;t&#7;b", "a\\x1b]0;t\\x07b"},
+        {"&#x1B;[1;31m&#0;", "\\x1b[1;31m\\x00"},
+        {"raw\x1b[2J\x07", "raw\\x1b[2J\\x07"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        {"bad\xff\xc3\x28", "bad\xef\xbf\xbd\xef\xbf\xbd("},
+        {"ok\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "ok\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"&#xD800;&#65535;&#x110000;\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"&#99999999999999999999;", "&#99999999999999999999;"},  // too long: the parser's to refuse
+        {"cut\xe2\x82", "cut\xef\xbf\xbd\xef\xbf\xbd"},
+        {"end&#2", "end&#2"},
+    };
+    for (const auto& c : cases) {
+        for (size_t cut = 0; cut <= c.in.size(); ++cut) {
+            XmlInputFilter filter;
+            std::string out;
+            filter.feed(std::string_view(c.in).substr(0, cut), out);
+            filter.feed(std::string_view(c.in).substr(cut), out);
+            filter.finish(out);
+            EXPECT_EQ(out, c.out) << c.in << " cut at " << cut;
+        }
+    }
+}
+
+// Control characters and invalid UTF-8 in a file are read, not refused; a
+// reader that names the blocks it uses keeps only their rows.
+TEST(CollectionFileTest, HostileTextIsReadAndOnlyTheBlocksUsedAreKept) {
+    const CollectionFile file = parsed("<MDS_SW switchName=\"sw&#27;[31m\xff\">\n"
+                                       "\t<MDS_ZONE  mib=\"CISCO-ZS-MIB\">\n\t\t<ENTRY  zoneName=\"z\x07\" />\n\t</MDS_ZONE>\n"
+                                       "</MDS_SW>\n");
+    EXPECT_EQ(file.header.get("switchName"), "sw\\x1b[31m\xef\xbf\xbd");
+    EXPECT_EQ(file.rows("MDS_ZONE").at(0).get("zoneName"), "z\\x07");
+
+    const std::string path = testing::TempDir() + "/blocks-kept.xml";
+    std::ofstream(path) << kMdsFixture;
+    CollectionFile kept;
+    std::string error;
+    int rounds = 0;
+    ASSERT_TRUE(loadCollectionFileFor(path, kept, error, [&](const CollectionFile& f) {
+        ++rounds;
+        // Asks for the zone members only once it has seen zones, as a model
+        // that follows the rows of one block into another does.
+        if (!f.rows("MDS_ZONE").empty()) f.rows("MDS_ZONE_MEMBER");
+    })) << error;
+    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(kept.rows("MDS_ZONE_MEMBER").size(), 4u);
+    EXPECT_FALSE(kept.rows("MDS_ZONE").empty());
+    EXPECT_TRUE(kept.blocks.at("MDS_ZONE_ALIAS").empty());  // never asked for: listed, no rows
+    EXPECT_EQ(kept.singles.at("MDS_FIRMWARE").get("firmwareImage"), "8.4(2c)");
+    std::remove(path.c_str());
 }
 
 TEST(ViewerValuesTest, HexIdentifiersBitmapsFc4TypesUptime) {
