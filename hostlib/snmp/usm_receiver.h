@@ -9,28 +9,44 @@
 // decrypting anything) and makes the user for that engine when the name is
 // one of the file's and the entry is missing. A message of any other user,
 // or one that fails authentication, is then refused by net-snmp as before.
+//
+// The pass phrases are turned into master keys once (the costly part: a
+// million bytes hashed per key) and wiped; a user for a new engine only
+// localises those keys (one hash each), so a flood of invented engine IDs
+// costs little. The users made for senders' engines are bounded; at the
+// bound the users of engines that never authenticated go first (oldest
+// first), so a flood cannot lock out senders that authenticate later.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostlib/snmp/usm_profile.h"
 
 class UsmNotificationUsers {
 public:
-    // Users are made for at most this many engine ID and user name pairs:
-    // the engine ID of a message is read before anything is authenticated,
-    // so without a bound anyone who knows a user name could make the
-    // receiver derive keys and keep a user entry for every engine ID they
-    // invent. Notifications from engines beyond it do not parse.
+    // Users are kept for at most this many engine ID and user name pairs of
+    // senders' engines: the engine ID of a message is read before anything
+    // is authenticated, so without a bound anyone who knows a user name
+    // could make the receiver keep a user entry for every engine ID they
+    // invent.
     static constexpr size_t kDefaultMaxUsers = 4096;
-    explicit UsmNotificationUsers(size_t maxUsers = kDefaultMaxUsers) : _maxUsers(maxUsers) {}
+    explicit UsmNotificationUsers(size_t maxUsers = kDefaultMaxUsers);
+    ~UsmNotificationUsers();
+    UsmNotificationUsers(const UsmNotificationUsers&) = delete;
+    UsmNotificationUsers& operator=(const UsmNotificationUsers&) = delete;
 
     // Takes the authenticated profiles of the list (a user that appears in
-    // more than one profile is taken from the first). False with a message
-    // when a profile cannot be used (a protocol this net-snmp build lacks).
+    // more than one profile is taken from the first), makes their master
+    // keys and wipes the pass phrases of its own copies. False with a
+    // message when a profile cannot be used (a protocol this net-snmp build
+    // lacks, a key that cannot be made).
     bool setProfiles(const std::vector<UsmProfile>& profiles, std::string& error);
     size_t size() const { return _profiles.size(); }
 
@@ -41,13 +57,50 @@ public:
     // well-formed (usmMessageIdentity): it must not reach net-snmp's parser.
     bool prepareFor(const unsigned char* message, size_t length);
 
-private:
-    bool make(const UsmProfile& profile, const std::string& engineId);
+    // A message of this user from this engine authenticated: its user is
+    // kept before those of engines that never did.
+    void confirm(const std::string& engineId, const std::string& user);
+    // Whether a notification of `user` at net-snmp's security level `level`
+    // (SNMP_SEC_LEVEL_*) meets the level of the user's profile: an authPriv
+    // user's notification without privacy is refused.
+    bool levelAccepted(const std::string& user, int level) const;
 
-    std::vector<UsmProfile> _profiles;
+    // Users of senders' engines kept now (our own engine's not counted).
+    size_t sendersKept() const { return _made.size(); }
+
+private:
+    struct Prepared;  // a profile's session record holding its master keys
+    struct Made {
+        bool confirmed = false;
+        uint64_t stamp = 0;  // when made or last confirmed
+    };
+
+    bool make(size_t profileIndex, const std::string& engineId);
+    void evictOne();
+    static void removeUser(const std::string& engineId, const std::string& user);
+
+    std::vector<UsmProfile> _profiles;  // without pass phrases once set
+    std::vector<std::unique_ptr<Prepared>> _prepared;  // one per profile
     size_t _maxUsers;
-    std::set<std::string> _made;  // engine ID + '\0' + user name
+    uint64_t _clock = 0;
+    std::map<std::string, Made> _made;  // engine ID + '\0' + user name, senders' engines
+    // Eviction order: (stamp, key) of the users of engines that never
+    // authenticated, then of those that did.
+    std::set<std::pair<uint64_t, std::string>> _unconfirmed, _confirmed;
+    std::set<std::string> _local;  // our own engine's users: never evicted
 };
+
+// The fields of an SNMPv3 message's header that tell one message from another.
+struct UsmMessageHeader {
+    std::string engineId;
+    std::string boots;  // the INTEGERs' contents as sent
+    std::string time;
+    std::string user;
+    std::string authentication;  // the digest
+};
+
+// As usmMessageIdentity, with the rest of the header.
+bool usmMessageHeader(const unsigned char* message, size_t length, UsmMessageHeader& header);
 
 // The authoritative engine ID and user name of an SNMPv3 message; false for
 // anything that is not a well-formed SNMPv3 USM message down to its security
