@@ -2,7 +2,9 @@
 // traps and informs from net-snmp's snmptrap / snmpinform, and the trap
 // records it leaves, compared byte for byte; bursts of raw datagrams against
 // a small queue or a small receive buffer, every datagram accounted for; a
-// record that cannot be written, counted as such.
+// record that cannot be written, counted as such; informs answered only once
+// recorded (a listener killed outright lost none it answered); temporary
+// files of ended processes removed at start.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -539,7 +541,7 @@ TEST(TrapListenerRecordsTest, RecordThatCannotBeWrittenIsCountedAsSuch) {
 }
 
 // An inform is answered with its own request id, bindings and zero error
-// fields: by the receiving thread when its error fields are zero, through
+// fields: from its own bytes when its error fields are zero, through
 // net-snmp after parsing when they are not. Both become records.
 TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1 (tag at 13,
