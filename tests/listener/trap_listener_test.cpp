@@ -724,6 +724,44 @@ TEST(TrapListenerInformTest, KilledListenerLosesNoAnsweredInform) {
     EXPECT_EQ(lost, 0u) << answers << " informs answered, " << stamps.size() << " records";
 }
 
+// A sender that did not get the answer in time sends the same inform again
+// (same bytes, same port): it is answered again without a second record,
+// for each of the two ways of answering; another inform from the same port
+// is a new record.
+TEST(TrapListenerInformTest, InformSentAgainIsAnsweredWithoutASecondRecord) {
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string plain = killed::coldStartInform(0x20001, 5001);
+    std::string withErrorStatus = killed::coldStartInform(0x20002, 5002);
+    withErrorStatus[22] = '\1';  // error-status 1: answered through net-snmp
+    std::string other = killed::coldStartInform(0x20003, 5003);
+    for (const std::string* inform : {&plain, &plain, &withErrorStatus, &withErrorStatus, &other}) {
+        ASSERT_EQ(sendto(fd, inform->data(), inform->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(inform->size()));
+        pollfd ready{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer";
+        char answer[512];
+        EXPECT_GT(recv(fd, answer, sizeof answer, 0), 0);
+    }
+    close(fd);
+    int status = -1;
+    std::map<std::string, long> printed = countsOf(listener.stop(SIGTERM, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed["records written"], 3);
+    EXPECT_EQ(printed["informs received again"], 2);
+    EXPECT_EQ(printed["datagrams not yet converted"], 0);
+    EXPECT_EQ(killed::recordedTimeStamps(output.path()), (std::set<uint32_t>{5001, 5002, 5003}));
+}
+
 // A listener starting in a folder removes the temporary files of processes
 // that no longer run (a listener killed outright leaves one), and no other.
 TEST(TrapListenerStartTest, RemovesTemporaryFilesOfEndedProcesses) {
