@@ -293,7 +293,14 @@ bool loadNotificationUsers(UsmNotificationUsers& users, std::string& error) {
     std::vector<UsmProfile> profiles;
     bool found = false;
     if (!readCredentialsFile(credentialsFilePath(), profiles, found, error)) return false;
-    return users.setProfiles(profiles, error);
+    const bool taken = users.setProfiles(profiles, error);
+    // The users hold keys now: the pass phrases are not kept in memory.
+    for (UsmProfile& profile : profiles) {
+        for (std::string* passphrase : {&profile.authPassphrase, &profile.privPassphrase}) {
+            if (!passphrase->empty()) explicit_bzero(passphrase->data(), passphrase->size());
+        }
+    }
+    return taken;
 }
 
 }  // namespace

@@ -142,9 +142,9 @@ void wipeText(std::string& text) {
 bool UsmNotificationUsers::setProfiles(const std::vector<UsmProfile>& profiles, std::string& error) {
     _profiles.clear();
     _prepared.clear();
-    _made.clear();
-    _unconfirmed.clear();
+    _pending.clear();
     _confirmed.clear();
+    _byAge.clear();
     _local.clear();
     for (const UsmProfile& profile : profiles) {
         if (profile.level == SecurityLevel::NoAuthNoPriv) continue;
@@ -195,29 +195,38 @@ bool UsmNotificationUsers::prepareFor(const unsigned char* message, size_t lengt
     if (!usmMessageIdentity(message, length, engineId, user)) return false;
     if (_profiles.empty() || engineId.empty()) return true;
     const std::string key = engineId + '\0' + user;
-    if (_local.count(key) > 0 || _made.count(key) > 0) return true;
+    if (key == _pending) return true;
+    dropPending();
+    if (_local.count(key) > 0 || _confirmed.count(key) > 0) return true;
     for (size_t i = 0; i < _profiles.size(); ++i) {
         if (_profiles[i].user != user) continue;
-        while (_made.size() >= _maxUsers) evictOne();
-        if (make(i, engineId)) {
-            const uint64_t stamp = ++_clock;
-            _made[key] = Made{false, stamp};
-            _unconfirmed.insert({stamp, key});
-        }
+        if (make(i, engineId)) _pending = key;
         break;
     }
     return true;
 }
 
+void UsmNotificationUsers::dropPending() {
+    if (_pending.empty()) return;
+    removeUser(_pending);
+    _pending.clear();
+}
+
 void UsmNotificationUsers::confirm(const std::string& engineId, const std::string& user) {
     const std::string key = engineId + '\0' + user;
-    auto found = _made.find(key);
-    if (found == _made.end()) return;
-    Made& made = found->second;
-    (made.confirmed ? _confirmed : _unconfirmed).erase({made.stamp, key});
-    made.confirmed = true;
-    made.stamp = ++_clock;
-    _confirmed.insert({made.stamp, key});
+    auto found = _confirmed.find(key);
+    if (found != _confirmed.end()) {
+        _byAge.erase({found->second, key});
+        found->second = ++_clock;
+        _byAge.insert({found->second, key});
+        return;
+    }
+    if (key != _pending) return;  // our own engine's, or none of ours
+    _pending.clear();
+    while (_confirmed.size() >= _maxUsers) evictOne();
+    const uint64_t stamp = ++_clock;
+    _confirmed[key] = stamp;
+    _byAge.insert({stamp, key});
 }
 
 bool UsmNotificationUsers::levelAccepted(const std::string& user, int level) const {
@@ -229,25 +238,19 @@ bool UsmNotificationUsers::levelAccepted(const std::string& user, int level) con
     return false;
 }
 
-// The oldest user of an engine that never authenticated goes first; only
-// when every kept user's engine authenticated, the one confirmed longest ago.
 void UsmNotificationUsers::evictOne() {
-    std::set<std::pair<uint64_t, std::string>>& order = _unconfirmed.empty() ? _confirmed : _unconfirmed;
-    if (order.empty()) {
-        _made.clear();
-        return;
-    }
-    const std::string key = order.begin()->second;
-    order.erase(order.begin());
-    _made.erase(key);
-    // Engine IDs hold zero bytes; the file's user names do not.
-    const size_t zero = key.rfind('\0');
-    removeUser(key.substr(0, zero), key.substr(zero + 1));
+    if (_byAge.empty()) return;
+    const std::string key = _byAge.begin()->second;
+    _byAge.erase(_byAge.begin());
+    _confirmed.erase(key);
+    removeUser(key);
 }
 
-void UsmNotificationUsers::removeUser(const std::string& engineId, const std::string& user) {
-    std::string engine = engineId;
-    std::string name = user;
+void UsmNotificationUsers::removeUser(const std::string& key) {
+    // Engine IDs hold zero bytes; the file's user names do not.
+    const size_t zero = key.rfind('\0');
+    std::string engine = key.substr(0, zero);
+    std::string name = key.substr(zero + 1);
     if (usmUser* old = usm_get_user(reinterpret_cast<u_char*>(engine.data()), engine.size(), name.data())) {
         usm_remove_user(old);
         usm_free_user(old);
@@ -261,7 +264,7 @@ bool UsmNotificationUsers::make(size_t profileIndex, const std::string& engineId
     UsmSessionRecord& record = _prepared[profileIndex]->record;
     std::string engine = engineId;
     netsnmp_session& session = record.session;
-    removeUser(engineId, _profiles[profileIndex].user);
+    removeUser(engineId + '\0' + _profiles[profileIndex].user);
     session.securityEngineID = reinterpret_cast<u_char*>(engine.data());
     session.securityEngineIDLen = engine.size();
     // net-snmp marks a session whose user it made and makes none again for it.
@@ -271,8 +274,7 @@ bool UsmNotificationUsers::make(size_t profileIndex, const std::string& engineId
     session.securityAuthLocalKeyLen = record.authLocalKey.size();
     session.securityPrivLocalKey = heapCopy(record.privLocalKey);
     session.securityPrivLocalKeyLen = record.privLocalKey.size();
-    const bool made = usm_create_user_from_session(&session) == SNMPERR_SUCCESS &&
-                      usm_get_user(session.securityEngineID, session.securityEngineIDLen, session.securityName) != nullptr;
+    const bool made = usm_create_user_from_session(&session) == SNMPERR_SUCCESS;
     freeKey(session.securityAuthLocalKey, session.securityAuthLocalKeyLen);
     freeKey(session.securityPrivLocalKey, session.securityPrivLocalKeyLen);
     session.securityAuthLocalKeyLen = 0;

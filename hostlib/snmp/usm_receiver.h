@@ -12,10 +12,13 @@
 //
 // The pass phrases are turned into master keys once (the costly part: a
 // million bytes hashed per key) and wiped; a user for a new engine only
-// localises those keys (one hash each), so a flood of invented engine IDs
-// costs little. The users made for senders' engines are bounded; at the
-// bound the users of engines that never authenticated go first (oldest
-// first), so a flood cannot lock out senders that authenticate later.
+// localises those keys (one hash each). net-snmp looks its users up in a
+// list, one by one: a user made for an engine whose message then fails
+// authentication is removed again before the next message, so a flood of
+// invented engine IDs costs a localisation per message and leaves nothing
+// behind. Users stay for the engines that authenticated, up to a bound (the
+// one authenticated longest ago goes first), so a flood can neither fill the
+// list nor lock out a sender that comes later.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +35,7 @@
 class UsmNotificationUsers {
 public:
     // Users are kept for at most this many engine ID and user name pairs of
-    // senders' engines: the engine ID of a message is read before anything
-    // is authenticated, so without a bound anyone who knows a user name
-    // could make the receiver keep a user entry for every engine ID they
-    // invent.
+    // senders' engines that authenticated.
     static constexpr size_t kDefaultMaxUsers = 4096;
     explicit UsmNotificationUsers(size_t maxUsers = kDefaultMaxUsers);
     ~UsmNotificationUsers();
@@ -53,41 +53,40 @@ public:
     // Makes every user for our own engine (for informs). Call after net-snmp's set-up.
     void addForLocalEngine();
     // Makes the user of an SNMPv3 message for its authoritative engine when
-    // it is one of ours. False when the message's outer layers are not
-    // well-formed (usmMessageIdentity): it must not reach net-snmp's parser.
+    // it is one of ours (first removing the user made for the message before,
+    // unless that one authenticated). False when the message's outer layers
+    // are not well-formed (usmMessageIdentity): it must not reach net-snmp's
+    // parser.
     bool prepareFor(const unsigned char* message, size_t length);
 
-    // A message of this user from this engine authenticated: its user is
-    // kept before those of engines that never did.
+    // A message of this user from this engine authenticated: its user stays
+    // (at the bound, the user of the engine that authenticated longest ago
+    // goes).
     void confirm(const std::string& engineId, const std::string& user);
     // Whether a notification of `user` at net-snmp's security level `level`
     // (SNMP_SEC_LEVEL_*) meets the level of the user's profile: an authPriv
     // user's notification without privacy is refused.
     bool levelAccepted(const std::string& user, int level) const;
 
-    // Users of senders' engines kept now (our own engine's not counted).
-    size_t sendersKept() const { return _made.size(); }
+    // Users of senders' engines that authenticated, kept now.
+    size_t sendersKept() const { return _confirmed.size(); }
 
 private:
     struct Prepared;  // a profile's session record holding its master keys
-    struct Made {
-        bool confirmed = false;
-        uint64_t stamp = 0;  // when made or last confirmed
-    };
 
     bool make(size_t profileIndex, const std::string& engineId);
+    void dropPending();
     void evictOne();
-    static void removeUser(const std::string& engineId, const std::string& user);
+    static void removeUser(const std::string& key);  // engine ID + '\0' + user name
 
     std::vector<UsmProfile> _profiles;  // without pass phrases once set
     std::vector<std::unique_ptr<Prepared>> _prepared;  // one per profile
     size_t _maxUsers;
     uint64_t _clock = 0;
-    std::map<std::string, Made> _made;  // engine ID + '\0' + user name, senders' engines
-    // Eviction order: (stamp, key) of the users of engines that never
-    // authenticated, then of those that did.
-    std::set<std::pair<uint64_t, std::string>> _unconfirmed, _confirmed;
-    std::set<std::string> _local;  // our own engine's users: never evicted
+    std::string _pending;  // the user made for the last message, not yet confirmed
+    std::map<std::string, uint64_t> _confirmed;  // key -> when last confirmed
+    std::set<std::pair<uint64_t, std::string>> _byAge;  // the same, oldest first
+    std::set<std::string> _local;  // our own engine's users: never removed
 };
 
 // The fields of an SNMPv3 message's header that tell one message from another.

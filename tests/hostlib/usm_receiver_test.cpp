@@ -158,14 +158,12 @@ TEST(UsmReceiverTest, TrapsOfTheFilesUsersParseWithTheirPassPhrases) {
     }
 }
 
-// Engine IDs are read before anything is authenticated: messages naming a
-// user of the file from ever new engines keep users only up to the bound.
-// At the bound the users of engines that never authenticated go first,
-// oldest first, so a flood neither grows without end nor locks out a sender
-// that comes later, and an engine that authenticated keeps its user; only
-// when every kept user's engine authenticated does the one confirmed
-// longest ago go.
-TEST(UsmReceiverTest, UsersForInventedEnginesStayWithinTheBound) {
+// Engine IDs are read before anything is authenticated: a user made for a
+// message whose engine then does not authenticate is gone with the next
+// message, so messages naming a user of the file from ever new engines
+// leave one user at most. Users of engines that authenticated stay, up to
+// the bound: beyond it the one confirmed longest ago goes.
+TEST(UsmReceiverTest, OnlyUsersOfEnginesThatAuthenticatedStay) {
     netSnmpSetUp();
     UsmNotificationUsers users(3);
     std::string error;
@@ -189,16 +187,21 @@ TEST(UsmReceiverTest, UsersForInventedEnginesStayWithinTheBound) {
     prepare(1);
     users.confirm(engine(1), "ops");  // a message of engine 1 authenticated
     for (unsigned char last = 2; last <= 6; ++last) prepare(last);
-    EXPECT_EQ(kept(), "156");
-    EXPECT_EQ(users.sendersKept(), 3u);
-    prepare(5);  // one already made stays as it is
-    EXPECT_EQ(kept(), "156");
+    EXPECT_EQ(kept(), "16") << "the user for the last message waits for its outcome; the others are gone";
+    EXPECT_EQ(users.sendersKept(), 1u);
+    prepare(1);  // a confirmed user stays as it is
+    EXPECT_EQ(kept(), "1");
 
-    users.confirm(engine(5), "ops");
-    users.confirm(engine(6), "ops");
-    prepare(7);
-    EXPECT_EQ(kept(), "567") << "all confirmed: the one confirmed longest ago goes";
+    for (unsigned char last : {5, 6, 7}) {
+        prepare(last);
+        users.confirm(engine(last), "ops");
+    }
+    EXPECT_EQ(kept(), "567") << "at the bound the user confirmed longest ago goes";
     EXPECT_EQ(users.sendersKept(), 3u);
+    users.confirm(engine(5), "ops");
+    prepare(8);
+    users.confirm(engine(8), "ops");
+    EXPECT_EQ(kept(), "578") << "a confirmation makes a user young again";
 }
 
 // A notification meets its user's profile level or is refused: an authPriv
