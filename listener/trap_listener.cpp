@@ -234,8 +234,9 @@ private:
             ++_counts.unparsable;  // a downgraded notification proves less than the profile asks
             return false;
         }
-        const std::string engine(reinterpret_cast<const char*>(parsed.securityEngineID),
-                                 parsed.securityEngineID != nullptr ? parsed.securityEngineIDLen : 0);
+        std::string engine;
+        if (parsed.securityEngineID != nullptr)
+            engine.assign(reinterpret_cast<const char*>(parsed.securityEngineID), parsed.securityEngineIDLen);
         _users->confirm(engine, user);
         UsmMessageHeader header;
         if (!usmMessageHeader(datagram.bytes.data(), datagram.bytes.size(), header)) return true;
