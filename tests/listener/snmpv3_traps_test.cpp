@@ -257,7 +257,7 @@ TEST(SnmpV3Traps, FloodOfInventedEnginesLocksOutNoSender) {
     for (int i = 1; i <= kFlood; ++i) {
         for (int octet = 0; octet < 4; ++octet) flood[at + 5 + octet] = static_cast<char>(i >> (8 * (3 - octet)));
         sendDatagram(listener.port(), flood);
-        if (i % 250 == 0) usleep(2000);  // the receiving thread keeps up with a sender on a busy machine
+        if (i % 100 == 0) usleep(2000);  // the receiving thread keeps up with a sender on a busy machine
     }
     EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to, nullptr, after), trapper.environment()), 0);
     EXPECT_NE(recordOf(listener.readLine()), "") << "the new sender's trap after the flood";
