@@ -8,8 +8,8 @@
 # 2. End to end, sustained: `pelmora traps` (default settings) listens on
 #    127.0.0.1 (a free port) and writes one record per linkDown trap;
 #    traps_bench_sender sends SNMPv2c informs with a window of unanswered
-#    ones (the listener answers an inform once it is queued, and leaves one
-#    it had to drop unanswered, so the sender sends it again): nothing is
+#    ones (the listener answers an inform once its record is written, and
+#    leaves one it had to drop unanswered, so the sender sends it again): nothing is
 #    lost, and the rate is what the listener sustains end to end: traps /
 #    time from the first send to the listener's stop after converting the
 #    last one. 1 and 2 run in turns (BENCH_ROUNDS) and each
@@ -18,6 +18,10 @@
 #    parallel sender processes can; the listener's counts: received, dropped
 #    by the kernel, dropped by the listener, records written (and the files
 #    in the folder).
+# 4. SNMPv3 flood: with a credentials file, BENCH_FLOOD traps naming one of
+#    its users from as many invented engine IDs (digests that fail), then one
+#    valid trap from a new engine (snmpv3_engine_flood.py): the time until
+#    that trap's record, and the listener's counts.
 #
 #   bash bench/traps_bench.sh
 #
@@ -28,6 +32,7 @@
 #   BENCH_SENDERS      parallel senders of a burst (default 4)
 #   BENCH_WINDOW       informs in flight (default 256)
 #   BENCH_ROUNDS       rounds of in-process + sustained runs (default 3)
+#   BENCH_FLOOD        invented engine IDs of the SNMPv3 flood (default 5000; 0: none)
 #   BENCH_DIR          folder for the work files (default: a new one in /tmp)
 #   BENCH_KEEP=1       keep the work directory
 set -euo pipefail
@@ -39,6 +44,7 @@ bursts=${BENCH_BURSTS:-20000 100000}
 senders=${BENCH_SENDERS:-4}
 window=${BENCH_WINDOW:-256}
 rounds=${BENCH_ROUNDS:-3}
+flood=${BENCH_FLOOD:-5000}
 idle_stop=10
 
 if [ ! -f "$build/build.ninja" ]; then
@@ -170,3 +176,36 @@ for burst in $bursts; do
     'BEGIN { t = t1 - t0 - i; printf "%8d %8d %9d %14d %16d %9d %7d %9.3f %9.0f\n", b, s, r, k, l, w, f, t, w / t }'
   rm -rf "$out"
 done
+
+if [ "$flood" -gt 0 ]; then
+  echo
+  echo "== SNMPv3: $flood traps from invented engine IDs (a user of the credentials file, digests that fail), then a"
+  echo "   valid trap from an engine never seen before"
+  v3="$work/v3"
+  mkdir -p "$v3/records"
+  passphrase="bench-$$-$RANDOM$RANDOM"
+  printf '[bench]\nuser = bench\nauth_protocol = SHA-256\nauth_passphrase = %s\npriv_protocol = AES-128\npriv_passphrase = %s\n' \
+    "$passphrase" "$passphrase" >"$v3/credentials"
+  chmod 600 "$v3/credentials"
+  printf 'defSecurityName bench\ndefSecurityLevel authPriv\ndefAuthType SHA-256\ndefAuthPassphrase %s\ndefPrivType AES\ndefPrivPassphrase %s\n' \
+    "$passphrase" "$passphrase" >"$v3/snmp.conf"
+  log="$v3/listener"
+  PELMORA_SNMP_CREDENTIALS="$v3/credentials" "$build/cli/pelmora" traps --listen udp:127.0.0.1:0 -o "$v3/records" \
+    --timeout 300 -v >"$log" 2>"$log.err" &
+  listener_pid=$!
+  tries=0
+  until grep -q '^listening on ' "$log" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ] || ! kill -0 "$listener_pid" 2>/dev/null; then
+      echo "listener did not start:"; cat "$log.err"; exit 1
+    fi
+    sleep 0.05
+  done
+  port=$(sed -n 's/^listening on udp:127.0.0.1://p' "$log")
+  echo "  $(python3 "$repo/bench/snmpv3_engine_flood.py" --port "$port" --count "$flood" --conf "$v3" --log "$log" || true)"
+  kill -TERM "$listener_pid"
+  wait "$listener_pid" || true
+  listener_pid=
+  echo "  listener: $(count_of "records written" "$log") records, $(count_of "unparsable datagrams" "$log") unparsable," \
+    "$(count_of "datagrams dropped by the kernel" "$log") dropped by the kernel"
+fi

@@ -5,6 +5,7 @@
 // because the conversion is slow.
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <condition_variable>
@@ -20,7 +21,12 @@ struct Datagram {
     sockaddr_storage source{};
     socklen_t sourceLength = 0;
     timespec arrival{};  // CLOCK_REALTIME when the receiver read it
-    bool answered = false;  // an inform the receiver answered once it was queued
+    // An SNMPv2c inform the converter answers from its own bytes once its
+    // record is written (listener/inform_answer.h): where its PDU tag lies
+    // (0: none), and the local address it was sent to (the answer's source).
+    size_t informTag = 0;
+    in_pktinfo destination{};
+    bool haveDestination = false;
 };
 
 class DatagramQueue {

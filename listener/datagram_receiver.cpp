@@ -55,42 +55,8 @@ DatagramReceiver::DatagramReceiver(int socket, DatagramQueue& queue, ListenerCou
       _counts(counts),
       _buffers(kBatch * kMaxDatagram),
       _sources(kBatch),
-      _controls(kBatch * kControlSpace),
-      _informTags(kBatch),
-      _destinations(kBatch),
-      _haveDestination(kBatch) {
+      _controls(kBatch * kControlSpace) {
     _batch.reserve(kBatch);
-}
-
-void DatagramReceiver::answerInform(size_t slot, socklen_t sourceLength, size_t length, size_t tagAt) {
-    uint8_t* bytes = _buffers.data() + slot * kMaxDatagram;
-    bytes[tagAt] = kResponseTag;
-    iovec vector{bytes, length};
-    msghdr message{};
-    message.msg_name = &_sources[slot];
-    message.msg_namelen = sourceLength;
-    message.msg_iov = &vector;
-    message.msg_iovlen = 1;
-    // From the address the inform was sent to, as the sender expects.
-    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (_haveDestination[slot] && _sources[slot].ss_family == AF_INET) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_ifindex = _destinations[slot].ipi_ifindex;
-        info.ipi_spec_dst = _destinations[slot].ipi_addr;
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    }
-    while (sendmsg(_socket, &message, 0) < 0) {
-        if (errno == EINTR) continue;
-        if (message.msg_control == nullptr) break;
-        message.msg_control = nullptr;  // an address the answer cannot come from: let routing choose
-        message.msg_controllen = 0;
-    }
 }
 
 size_t DatagramReceiver::readWaiting() {
@@ -117,7 +83,7 @@ size_t DatagramReceiver::readWaiting() {
         clock_gettime(CLOCK_REALTIME, &arrival);
         for (int i = 0; i < received; ++i) {
             msghdr& header = messages[i].msg_hdr;
-            _haveDestination[i] = 0;
+            Datagram datagram;
             for (cmsghdr* control = CMSG_FIRSTHDR(&header); control != nullptr;
                  control = CMSG_NXTHDR(&header, control)) {
                 if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SO_RXQ_OVFL) {
@@ -125,28 +91,21 @@ size_t DatagramReceiver::readWaiting() {
                     std::memcpy(&overflow, CMSG_DATA(control), sizeof overflow);
                     if (overflow > _overflowSeen) _overflowSeen = overflow;
                 } else if (control->cmsg_level == IPPROTO_IP && control->cmsg_type == IP_PKTINFO) {
-                    std::memcpy(&_destinations[i], CMSG_DATA(control), sizeof(in_pktinfo));
-                    _haveDestination[i] = 1;
+                    std::memcpy(&datagram.destination, CMSG_DATA(control), sizeof(in_pktinfo));
+                    datagram.haveDestination = true;
                 }
             }
-            Datagram datagram;
             const uint8_t* bytes = _buffers.data() + static_cast<size_t>(i) * kMaxDatagram;
             datagram.bytes.assign(bytes, bytes + messages[i].msg_len);
             datagram.source = _sources[i];
             datagram.sourceLength = header.msg_namelen;
             datagram.arrival = arrival;
-            _informTags[i] = v2cInformTagOffset(bytes, messages[i].msg_len);
-            datagram.answered = _informTags[i] != 0;
+            datagram.informTag = v2cInformTagOffset(bytes, messages[i].msg_len);
             _batch.push_back(std::move(datagram));
         }
         _counts.datagrams += static_cast<uint64_t>(received);
-        const size_t dropped = _queue.push(_batch, &_accepted);
+        const size_t dropped = _queue.push(_batch);
         if (dropped > 0) _counts.droppedByListener += dropped;
-        for (int i = 0; i < received; ++i) {
-            if (_accepted[i] && _informTags[i] != 0) {
-                answerInform(static_cast<size_t>(i), messages[i].msg_hdr.msg_namelen, messages[i].msg_len, _informTags[i]);
-            }
-        }
         total += static_cast<size_t>(received);
         if (static_cast<size_t>(received) < kBatch) break;
     }

@@ -50,10 +50,6 @@ public:
     void updateKernelDrops();
 
 private:
-    // Sends the Response to the SNMPv2c inform read into batch slot `slot`,
-    // made in place in its receive buffer (listener/inform_answer.h).
-    void answerInform(size_t slot, socklen_t sourceLength, size_t length, size_t tagAt);
-
     // One signal from the signalfd: true when it asks to stop.
     bool handleSignal(const ReceiverControl& control);
 
@@ -66,10 +62,4 @@ private:
     std::vector<sockaddr_storage> _sources;
     std::vector<uint8_t> _controls;
     std::vector<Datagram> _batch;
-    std::vector<uint8_t> _accepted;
-    // Per slot of the batch: where an inform's PDU tag lies (0: no inform to
-    // answer) and the local address it was sent to (for the answer's source).
-    std::vector<size_t> _informTags;
-    std::vector<in_pktinfo> _destinations;
-    std::vector<uint8_t> _haveDestination;
 };

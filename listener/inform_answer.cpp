@@ -1,5 +1,10 @@
 #include "listener/inform_answer.h"
 
+#include <sys/uio.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // One BER element header at `at`: its tag, and where its contents begin and
@@ -54,4 +59,36 @@ size_t v2cInformTagOffset(const uint8_t* data, size_t size) {
         return 0;
     }
     return tagAt;
+}
+
+bool sendInformAnswer(int socket, Datagram& datagram) {
+    if (datagram.informTag == 0 || datagram.informTag >= datagram.bytes.size()) return false;
+    datagram.bytes[datagram.informTag] = kResponseTag;
+    iovec vector{datagram.bytes.data(), datagram.bytes.size()};
+    msghdr message{};
+    message.msg_name = &datagram.source;
+    message.msg_namelen = datagram.sourceLength;
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    // From the address the inform was sent to, as the sender expects.
+    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    if (datagram.haveDestination && datagram.source.ss_family == AF_INET) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_ifindex = datagram.destination.ipi_ifindex;
+        info.ipi_spec_dst = datagram.destination.ipi_addr;
+        std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    }
+    while (sendmsg(socket, &message, 0) < 0) {
+        if (errno == EINTR) continue;
+        if (message.msg_control == nullptr) return false;
+        message.msg_control = nullptr;  // an address the answer cannot come from: let routing choose
+        message.msg_controllen = 0;
+    }
+    return true;
 }

@@ -16,7 +16,9 @@ std::string countsText(const ListenerCounts& counts) {
     const uint64_t datagrams = counts.datagrams.load();
     const uint64_t droppedByKernel = counts.droppedByKernel.load();
     const uint64_t discoveries = counts.engineDiscoveries.load();
-    const uint64_t accounted = traps + unparsable + discoveries + droppedByListener;
+    const uint64_t replayed = counts.replayed.load();
+    const uint64_t informsAgain = counts.informsAgain.load();
+    const uint64_t accounted = traps + unparsable + discoveries + replayed + informsAgain + droppedByListener;
     const uint64_t waiting = datagrams > accounted ? datagrams - accounted : 0;
     char text[1024];
     std::snprintf(text, sizeof text,
@@ -32,6 +34,10 @@ std::string countsText(const ListenerCounts& counts) {
                   traps, records, unknown, notWritten, unparsable, datagrams, droppedByListener, droppedByKernel,
                   waiting);
     std::string lines = text;
-    if (counts.snmpV3) lines += "SNMPv3 engine ID discoveries: " + std::to_string(discoveries) + "\n";
+    if (informsAgain != 0) lines += "informs received again: " + std::to_string(informsAgain) + "\n";
+    if (counts.snmpV3) {
+        lines += "SNMPv3 engine ID discoveries: " + std::to_string(discoveries) + "\n";
+        lines += "SNMPv3 notifications replayed: " + std::to_string(replayed) + "\n";
+    }
     return lines;
 }

@@ -5,7 +5,8 @@
 //
 // Every datagram that reached the socket is exactly one of: dropped by the
 // kernel (receive buffer full), dropped by the listener (queue full), not
-// yet converted, unparsable, an SNMPv3 engine ID discovery, or a trap; and
+// yet converted, unparsable, an SNMPv3 engine ID discovery, a replayed
+// SNMPv3 notification, an inform received again, or a trap; and
 // every trap is exactly one of: a record written, a record that could not be
 // written, or unknown (not in the catalogue). So "datagrams received" + "dropped by the kernel" is every
 // datagram sent to the listener's address.
@@ -30,6 +31,13 @@ struct ListenerCounts {
     // net-snmp with a report, neither a trap nor a fault. Printed only when
     // the listener takes SNMPv3 notifications.
     std::atomic<uint64_t> engineDiscoveries{0};
+    // Exact copies of an authenticated SNMPv3 notification already taken
+    // (no second record). Printed with the other SNMPv3 line.
+    std::atomic<uint64_t> replayed{0};
+    // Informs whose record was written and answered, sent again by a sender
+    // that had not had the answer yet: answered again, no second record.
+    // Printed when there are any.
+    std::atomic<uint64_t> informsAgain{0};
     bool snmpV3 = false;
 };
 

@@ -4,6 +4,7 @@
 // trap_pdu_mapping.cpp).
 #include "hostapi/collect_file.h"
 #include "hostapi/trap_pdu.h"
+#include "hostlib/files/collect_file_cleanup.h"
 #include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib/files/collect_file_sync.h"
 #include "hostlib/snmp/netsnmp_setup.h"
@@ -12,8 +13,10 @@
 #include "hostlib/text/terminal_text.h"
 #include "listener/datagram_queue.h"
 #include "listener/datagram_receiver.h"
+#include "listener/inform_answer.h"
 #include "listener/inform_reply.h"
 #include "listener/listener_counts.h"
+#include "listener/recent_messages.h"
 #include "listener/trap_pdu_mapping.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -35,12 +38,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The answered informs remembered, so that one sent again is answered again
+// without a second record: senders give up on an inform after seconds.
+constexpr size_t kInformsRemembered = 65536;
+constexpr double kInformSeconds = 120;
+// The authenticated SNMPv3 notifications remembered: a copy is refused for
+// as long as net-snmp's time window (150 s either way of the sender's
+// clock as last seen) could let it through.
+constexpr size_t kNotificationsRemembered = 65536;
+constexpr double kNotificationSeconds = 330;
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Binary fields joined so that no two different lists give one key.
+void appendField(std::string& key, std::string_view field) {
+    key += std::to_string(field.size());
+    key += ':';
+    key += field;
+}
 
 void initNetSnmp(bool verbose) {
     netSnmpSetUp();
@@ -116,12 +145,14 @@ private:
     int _fd = -1;
 };
 
-// Converts queued datagrams on the calling thread.
+// Converts queued datagrams on the calling thread. An inform is answered
+// only once its record is written (or, not in the catalogue, once the module
+// had it): a listener killed after the answer has the record.
 class Converter {
 public:
-    Converter(SnmpTrapFn snmpTrap, const ListenerOptions& options, void* session, ListenerCounts& counts,
+    Converter(SnmpTrapFn snmpTrap, const ListenerOptions& options, void* session, int socket, ListenerCounts& counts,
               UsmNotificationUsers* users)
-        : _snmpTrap(snmpTrap), _options(options), _session(session), _counts(counts) {
+        : _snmpTrap(snmpTrap), _options(options), _session(session), _socket(socket), _counts(counts), _users(users) {
         if (users != nullptr) {
             _mapping.acceptSnmpV3([users](const uint8_t* data, size_t size) { return users->prepareFor(data, size); });
         }
@@ -142,7 +173,7 @@ public:
     }
 
 private:
-    void convert(const Datagram& datagram) {
+    void convert(Datagram& datagram) {
         if (!_mapping.map(datagram.bytes.data(), datagram.bytes.size(),
                           reinterpret_cast<const sockaddr*>(&datagram.source), datagram.sourceLength,
                           static_cast<session_list*>(_session))) {
@@ -153,8 +184,19 @@ private:
             }
             return;
         }
-        // Informs the receiving thread could not answer itself.
-        if (_mapping.isInform() && !datagram.answered) acknowledgeInform(_session, *_mapping.parsed());
+        const bool inform = _mapping.isInform();
+        const double now = monotonicSeconds();
+        std::string informKey;
+        if (_mapping.parsed()->version == SNMP_VERSION_3) {
+            if (!takeSnmpV3(datagram, now)) return;
+        } else if (inform) {
+            informKey = informKeyOf(datagram);
+            if (_answeredInforms.seen(informKey, now)) {
+                ++_counts.informsAgain;
+                answer(datagram);
+                return;
+            }
+        }
         ++_counts.traps;
         // The module answers true whether or not it wrote a record; the
         // collection-file counts tell a written record from a failed one.
@@ -166,6 +208,9 @@ private:
         _counts.records += written;
         _counts.notWritten += failed;
         if (written == 0 && failed == 0) ++_counts.unknown;
+        // An inform whose record could not be written stays unanswered: its
+        // sender sends it again.
+        if (inform && failed == 0 && answer(datagram) && !informKey.empty()) _answeredInforms.remember(informKey, now);
         if (failed != 0 && !_failureReported) {
             _failureReported = true;
             const char* folder = std::getenv("PELMORA_COLLECT_DIR");
@@ -181,11 +226,61 @@ private:
         }
     }
 
+    // An authenticated SNMPv3 notification: taken when it meets its user's
+    // level and is no copy of one already taken.
+    bool takeSnmpV3(const Datagram& datagram, double now) {
+        const snmp_pdu& parsed = *_mapping.parsed();
+        const std::string user(parsed.securityName != nullptr ? parsed.securityName : "",
+                               parsed.securityName != nullptr ? parsed.securityNameLen : 0);
+        if (_users == nullptr || !_users->levelAccepted(user, parsed.securityLevel)) {
+            ++_counts.unparsable;  // a downgraded notification proves less than the profile asks
+            return false;
+        }
+        std::string engine;
+        if (parsed.securityEngineID != nullptr)
+            engine.assign(reinterpret_cast<const char*>(parsed.securityEngineID), parsed.securityEngineIDLen);
+        _users->confirm(engine, user);
+        UsmMessageHeader header;
+        if (!usmMessageHeader(datagram.bytes.data(), datagram.bytes.size(), header)) return true;
+        std::string key;
+        for (const std::string* field : {&header.engineId, &header.boots, &header.time, &header.user,
+                                         &header.authentication})
+            appendField(key, *field);
+        if (_notifications.seen(key, now)) {
+            ++_counts.replayed;
+            return false;
+        }
+        _notifications.remember(key, now);
+        return true;
+    }
+
+    // The sender and the whole message: a sender that sends an inform again
+    // sends the same bytes from the same port.
+    static std::string informKeyOf(const Datagram& datagram) {
+        std::string key;
+        const auto* source = reinterpret_cast<const char*>(&datagram.source);
+        appendField(key, std::string_view(source, datagram.sourceLength));
+        const std::string_view bytes(reinterpret_cast<const char*>(datagram.bytes.data()), datagram.bytes.size());
+        appendField(key, std::to_string(std::hash<std::string_view>{}(bytes)));
+        return key;
+    }
+
+    // The answer to the inform just mapped: from its own bytes when the
+    // receiving thread found its tag, else through net-snmp.
+    bool answer(Datagram& datagram) {
+        if (datagram.informTag != 0) return sendInformAnswer(_socket, datagram);
+        return acknowledgeInform(_session, *_mapping.parsed());
+    }
+
     SnmpTrapFn _snmpTrap;
     const ListenerOptions& _options;
     void* _session;
+    int _socket;
     ListenerCounts& _counts;
+    UsmNotificationUsers* _users;
     TrapPduMapping _mapping;
+    RecentMessages _answeredInforms{kInformsRemembered, kInformSeconds};
+    RecentMessages _notifications{kNotificationsRemembered, kNotificationSeconds};
     bool _failureReported = false;
 };
 
@@ -201,7 +296,14 @@ bool loadNotificationUsers(UsmNotificationUsers& users, std::string& error) {
     std::vector<UsmProfile> profiles;
     bool found = false;
     if (!readCredentialsFile(credentialsFilePath(), profiles, found, error)) return false;
-    return users.setProfiles(profiles, error);
+    const bool taken = users.setProfiles(profiles, error);
+    // The users hold keys now: the pass phrases are not kept in memory.
+    for (UsmProfile& profile : profiles) {
+        for (std::string* passphrase : {&profile.authPassphrase, &profile.privPassphrase}) {
+            if (!passphrase->empty()) explicit_bzero(passphrase->data(), passphrase->size());
+        }
+    }
+    return taken;
 }
 
 }  // namespace
@@ -222,6 +324,8 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
         }
         setenv("PELMORA_COLLECT_DIR", options.outputDir.c_str(), 1);
     }
+    // Temporary files of listeners (or collections) killed outright.
+    removeStaleCollectTemporaries();
 
     UsmNotificationUsers users;
     std::string usersError;
@@ -291,7 +395,7 @@ int runTrapListener(SnmpTrapFn snmpTrap, const ListenerOptions& options) {
             receiver.run(control);
         });
 
-        Converter converter(snmpTrap, options, session, counts, v3Users);
+        Converter converter(snmpTrap, options, session, transport->sock, counts, v3Users);
         converter.run(queue, abandon);
 
         const uint64_t one = 1;

@@ -66,7 +66,7 @@ void registerTrapsCommand(CommandLine& commandLine) {
         "                      socket receive buffer asked of the kernel (default 64M);\n"
         "                      the size obtained is shown when it is smaller\n"
         "  One thread receives, another converts, so a burst waits in the queue instead\n"
-        "  of overflowing the socket; SNMPv2c informs are answered once queued.\n"
+        "  of overflowing the socket; an inform is answered once its record is written.\n"
         "  Prints \"listening on ADDRESS\" once ready. SIGINT or SIGTERM stop it: what was\n"
         "  received is converted first (a second signal stops at once). On stop, and on\n"
         "  SIGUSR1 while running, it prints the traps received, records written, unknown\n"

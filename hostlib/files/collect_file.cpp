@@ -289,6 +289,13 @@ struct CollectFile::State {
     }
 };
 
+void removeStaleCollectTemporaries() {
+    const char* directory = std::getenv("PELMORA_COLLECT_DIR");
+    std::string dir = (directory != nullptr && *directory != '\0') ? directory : ".";
+    if (dir.back() != '/') dir += '/';
+    sweepStaleTemporaries(dir);
+}
+
 CollectFile::CollectFile(const char* source, const char* /*version*/, bool /*xml*/, const char* /*schema*/,
                          const char* address, const char* /*target*/, int /*flags*/)
     : _state(new State) {

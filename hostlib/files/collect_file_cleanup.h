@@ -7,3 +7,10 @@
 #pragma once
 
 int removeCollectTemporaries();
+
+// Removes, in the folder collection files go to (PELMORA_COLLECT_DIR, else the
+// current folder), the temporary files of processes that no longer run
+// (killed outright, or a crash of the machine). A host that runs long (a trap
+// listener) calls it when it starts; otherwise it happens with the first
+// file made in a folder.
+void removeStaleCollectTemporaries();

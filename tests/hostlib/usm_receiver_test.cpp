@@ -158,29 +158,74 @@ TEST(UsmReceiverTest, TrapsOfTheFilesUsersParseWithTheirPassPhrases) {
     }
 }
 
-// Engine IDs are read before anything is authenticated: messages naming a
-// user of the file from ever new engines make users only up to the bound.
-TEST(UsmReceiverTest, UsersForInventedEnginesStopAtTheBound) {
+// Engine IDs are read before anything is authenticated: a user made for a
+// message whose engine then does not authenticate is gone with the next
+// message, so messages naming a user of the file from ever new engines
+// leave one user at most. Users of engines that authenticated stay, up to
+// the bound: beyond it the one confirmed longest ago goes.
+TEST(UsmReceiverTest, OnlyUsersOfEnginesThatAuthenticatedStay) {
     netSnmpSetUp();
     UsmNotificationUsers users(3);
     std::string error;
     ASSERT_TRUE(users.setProfiles({profile("ops", SecurityLevel::AuthNoPriv)}, error)) << error;
     std::vector<unsigned char> message = usmHeader();
-    auto userExists = [](unsigned char last) {
-        u_char engine[] = {0x80, 0x00, 0x1f, 0x88, last};
-        char name[] = "ops";
-        return usm_get_user(engine, sizeof engine, name) != nullptr;
-    };
-    for (unsigned char last = 1; last <= 5; ++last) {
+    auto engine = [](unsigned char last) { return std::string("\x80\x00\x1f\x88", 4) + static_cast<char>(last); };
+    auto prepare = [&](unsigned char last) {
         message[kEngineLastAt] = last;
         users.prepareFor(message.data(), message.size());
+    };
+    auto kept = [&]() {
+        std::string engines;
+        for (unsigned char last = 1; last <= 9; ++last) {
+            std::string id = engine(last);
+            char name[] = "ops";
+            if (usm_get_user(reinterpret_cast<u_char*>(id.data()), id.size(), name) != nullptr)
+                engines += std::to_string(last);
+        }
+        return engines;
+    };
+    prepare(1);
+    users.confirm(engine(1), "ops");  // a message of engine 1 authenticated
+    for (unsigned char last = 2; last <= 6; ++last) prepare(last);
+    EXPECT_EQ(kept(), "16") << "the user for the last message waits for its outcome; the others are gone";
+    EXPECT_EQ(users.sendersKept(), 1u);
+    prepare(1);  // a confirmed user stays as it is
+    EXPECT_EQ(kept(), "1");
+
+    for (unsigned char last : {5, 6, 7}) {
+        prepare(last);
+        users.confirm(engine(last), "ops");
     }
-    for (unsigned char last = 1; last <= 3; ++last) EXPECT_TRUE(userExists(last)) << int(last);
-    for (unsigned char last = 4; last <= 5; ++last) EXPECT_FALSE(userExists(last)) << int(last);
-    // An engine already made stays usable.
-    message[kEngineLastAt] = 2;
-    users.prepareFor(message.data(), message.size());
-    EXPECT_TRUE(userExists(2));
+    EXPECT_EQ(kept(), "567") << "at the bound the user confirmed longest ago goes";
+    EXPECT_EQ(users.sendersKept(), 3u);
+    users.confirm(engine(5), "ops");
+    prepare(8);
+    users.confirm(engine(8), "ops");
+    EXPECT_EQ(kept(), "578") << "a confirmation makes a user young again";
+}
+
+// A notification meets its user's profile level or is refused: an authPriv
+// user's notification without privacy proves less than the profile asks.
+TEST(UsmReceiverTest, NotificationsBelowTheProfilesLevelAreRefused) {
+    netSnmpSetUp();
+    UsmNotificationUsers users;
+    std::string error;
+    ASSERT_TRUE(users.setProfiles({profile("priv-user", SecurityLevel::AuthPriv),
+                                   profile("auth-user", SecurityLevel::AuthNoPriv)},
+                                  error))
+        << error;
+    const struct {
+        const char* user;
+        int level;
+        bool accepted;
+    } cases[] = {
+        {"priv-user", SNMP_SEC_LEVEL_AUTHPRIV, true},   {"priv-user", SNMP_SEC_LEVEL_AUTHNOPRIV, false},
+        {"priv-user", SNMP_SEC_LEVEL_NOAUTH, false},    {"auth-user", SNMP_SEC_LEVEL_AUTHPRIV, true},
+        {"auth-user", SNMP_SEC_LEVEL_AUTHNOPRIV, true}, {"auth-user", SNMP_SEC_LEVEL_NOAUTH, false},
+        {"stranger", SNMP_SEC_LEVEL_AUTHPRIV, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(users.levelAccepted(c.user, c.level), c.accepted) << c.user << " level " << c.level;
 }
 
 TEST(UsmReceiverTest, HeaderReaderRefusesWhatIsNoSnmpV3Message) {

@@ -1,6 +1,7 @@
 // The listener's parts in process: the byte-bounded queue, the size option,
-// the mapping of a datagram buffer to a TrapPdu, and the inform test of the
-// receiving thread.
+// the mapping of a datagram buffer to a TrapPdu, the inform test of the
+// receiving thread, and the memory of recent messages (answered informs,
+// SNMPv3 replays).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -15,6 +16,7 @@
 #include "listener/datagram_queue.h"
 #include "listener/inform_answer.h"
 #include "listener/listener_options.h"
+#include "listener/recent_messages.h"
 #include "listener/trap_pdu_mapping.h"
 
 namespace {
@@ -218,6 +220,32 @@ TEST(InformAnswerTest, FindsTheTagOfPlainV2cInformsOnly) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(v2cInformTagOffset(c.bytes.data(), c.bytes.size()), c.tagAt);
     }
+}
+
+// A key is seen for keepSeconds after it was remembered, not after; beyond
+// the bound the oldest goes first; remembering a key again does not make it
+// younger.
+TEST(RecentMessagesTest, KeepsKeysForTheirTimeWithinTheBound) {
+    RecentMessages recent(3, 10.0);
+    recent.remember("a", 100.0);
+    recent.remember("b", 101.0);
+    recent.remember("a", 105.0);
+    const struct {
+        const char* key;
+        double now;
+        bool seen;
+    } cases[] = {
+        {"a", 109.0, true}, {"b", 109.0, true}, {"c", 109.0, false}, {"a", 110.5, false}, {"b", 110.5, true},
+        {"b", 111.5, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(recent.seen(c.key, c.now), c.seen) << c.key << " at " << c.now;
+    EXPECT_EQ(recent.size(), 0u) << "expired keys are let go";
+
+    for (const char* key : {"k1", "k2", "k3", "k4"}) recent.remember(key, 200.0);
+    EXPECT_EQ(recent.size(), 3u);
+    EXPECT_FALSE(recent.seen("k1", 200.0)) << "the oldest goes at the bound";
+    EXPECT_TRUE(recent.seen("k2", 200.0));
+    EXPECT_TRUE(recent.seen("k4", 200.0));
 }
 
 }  // namespace

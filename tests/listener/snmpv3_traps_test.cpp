@@ -2,20 +2,25 @@
 // net-snmp's snmptrap -v3 and snmpinform -v3 (authPriv, authNoPriv; their
 // pass phrases in a temporary snmp.conf, never on their command lines), and
 // records identical to those of the SNMPv2c equivalents but for the community,
-// which holds the user. Unknown users, wrong pass phrases and notifications
-// without authentication count as unparsable datagrams; the process table
-// never shows a pass phrase.
+// which holds the user. Unknown users, wrong pass phrases, notifications
+// without authentication and those below their profile's level count as
+// unparsable datagrams; an exact replay makes no second record; a flood of
+// invented engine IDs locks out no sender; the process table never shows a
+// pass phrase.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,9 +66,10 @@ const std::vector<std::string> kLinkDown = {"123", ".1.3.6.1.6.3.1.1.5.3", ".1.3
                                             ".1.3.6.1.2.1.2.2.1.7.7", "i", "2", ".1.3.6.1.2.1.2.2.1.8.7", "i", "2"};
 
 std::vector<std::string> sender(const char* tool, const char* version, const std::string& address,
-                                const char* community = nullptr) {
+                                const char* community = nullptr, const std::vector<std::string>& options = {}) {
     std::vector<std::string> argv = {tool, version};
     if (community) argv.insert(argv.end(), {"-c", community});
+    argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(address);
     argv.insert(argv.end(), kLinkDown.begin(), kLinkDown.end());
     return argv;
@@ -136,6 +142,134 @@ TEST(SnmpV3Traps, RecordsMatchTheirSnmpV2cEquivalents) {
     // The inform's sender asked for our engine ID first: neither a trap nor a fault.
     EXPECT_NE(counts.find("datagrams not yet converted: 0\nSNMPv3 engine ID discoveries: 1\n"), std::string::npos)
         << counts;
+}
+
+// The credentials file of the tests below: trapper (authPriv) and watcher (authNoPriv).
+std::string writeCredentials(const TempDir& conf) {
+    const std::string credentials = conf.path() + "/snmp-credentials";
+    std::ofstream(credentials) << "[fabric]\nuser = trapper\nauth_protocol = SHA-256\nauth_passphrase = " << kAuth
+                               << "\npriv_protocol = AES-128\npriv_passphrase = " << kPriv
+                               << "\n[watch]\nuser = watcher\nsecurity_level = authNoPriv\n"
+                                  "auth_protocol = SHA-256\nauth_passphrase = "
+                               << kAuth << "\n";
+    chmod(credentials.c_str(), 0600);
+    return credentials;
+}
+
+// What a sender sends, caught on a socket of the test instead of the
+// listener's: the datagram, to be sent again as it is or changed.
+std::string capture(const SenderConf& conf, const std::vector<std::string>& options) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string to = "udp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    std::string datagram;
+    if (runCommand(sender("snmptrap", "-v3", to, nullptr, options), conf.environment()) == 0) {
+        pollfd ready{fd, POLLIN, 0};
+        char bytes[65536];
+        const ssize_t n = poll(&ready, 1, 5000) == 1 ? recv(fd, bytes, sizeof bytes, 0) : -1;
+        if (n > 0) datagram.assign(bytes, static_cast<size_t>(n));
+    }
+    close(fd);
+    return datagram;
+}
+
+std::string hexBytes(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// The counts printed at the stop, by name.
+std::map<std::string, long> stopCounts(ListenerProcess& listener, int& status) {
+    std::map<std::string, long> values;
+    for (const std::string& line : listener.stop(SIGTERM, status)) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.rfind("trap ", 0) == 0) continue;
+        values[line.substr(0, colon)] = std::atol(line.c_str() + colon + 2);
+    }
+    return values;
+}
+
+// A notification below its user's profile level is refused, trap or
+// inform; one captured authenticated trap sent five times is one record and
+// four replays.
+TEST(SnmpV3Traps, DowngradedAndReplayedNotificationsMakeNoRecord) {
+    TempDir records, conf;
+    const std::string credentials = writeCredentials(conf);
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", records.path(), "/dev/null", {},
+                               {"PELMORA_SNMP_CREDENTIALS=" + credentials}));
+    const std::string to = listener.address();
+    const SenderConf trapper("trapper", "authPriv", kAuth), downgraded("trapper", "authNoPriv", kAuth);
+
+    EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to), downgraded.environment()), 0);
+    // No answer: snmpinform gives up after its one try.
+    EXPECT_NE(runCommand(sender("snmpinform", "-v3", to, nullptr, {"-t", "1", "-r", "0"}), downgraded.environment()),
+              0);
+
+    const std::string trap = capture(trapper, {"-e", "0x80001f880477665544"});
+    ASSERT_FALSE(trap.empty()) << "snmptrap sent nothing";
+    for (int i = 0; i < 5; ++i) sendDatagram(listener.port(), trap);
+    const std::optional<std::string> line = listener.readLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_NE(recordOf(line).find("community=\"trapper\""), std::string::npos) << *line;
+
+    int status = -1;
+    std::map<std::string, long> counts = stopCounts(listener, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(counts["traps received"], 1);
+    EXPECT_EQ(counts["records written"], 1);
+    EXPECT_EQ(counts["unparsable datagrams"], 2) << "the downgraded trap and inform";
+    EXPECT_EQ(counts["SNMPv3 engine ID discoveries"], 1);
+    EXPECT_EQ(counts["SNMPv3 notifications replayed"], 4);
+    EXPECT_EQ(counts["datagrams not yet converted"], 0);
+    EXPECT_EQ(records.entries().size(), 1u);
+}
+
+// 5,000 traps naming a user of the file from as many invented engines (a
+// captured trap with its engine ID changed: the digest fails) neither hold
+// the listener nor spend the users' bound: a sender whose engine was never
+// seen before has its trap recorded right after, and so has one that
+// authenticated before the flood.
+TEST(SnmpV3Traps, FloodOfInventedEnginesLocksOutNoSender) {
+    constexpr int kFlood = 5000;
+    TempDir records, conf;
+    const std::string credentials = writeCredentials(conf);
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", records.path(), "/dev/null", {},
+                               {"PELMORA_SNMP_CREDENTIALS=" + credentials}));
+    const std::string to = listener.address();
+    const SenderConf trapper("trapper", "authPriv", kAuth);
+    const std::vector<std::string> before = {"-e", "0x80001f880501020304"}, after = {"-e", "0x80001f880505060708"};
+
+    EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to, nullptr, before), trapper.environment()), 0);
+    ASSERT_NE(recordOf(listener.readLine()), "");
+
+    const std::string engine = hexBytes("80001f8806a0b0c0d0");
+    std::string flood = capture(trapper, {"-e", "0x80001f8806a0b0c0d0"});
+    const size_t at = flood.find(engine);
+    ASSERT_NE(at, std::string::npos) << "the engine ID is in the captured trap";
+    for (int i = 1; i <= kFlood; ++i) {
+        for (int octet = 0; octet < 4; ++octet) flood[at + 5 + octet] = static_cast<char>(i >> (8 * (3 - octet)));
+        sendDatagram(listener.port(), flood);
+        if (i % 100 == 0) usleep(2000);  // the receiving thread keeps up with a sender on a busy machine
+    }
+    EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to, nullptr, after), trapper.environment()), 0);
+    EXPECT_NE(recordOf(listener.readLine()), "") << "the new sender's trap after the flood";
+    EXPECT_EQ(runCommand(sender("snmptrap", "-v3", to, nullptr, before), trapper.environment()), 0);
+    EXPECT_NE(recordOf(listener.readLine()), "") << "the earlier sender's trap after the flood";
+
+    int status = -1;
+    std::map<std::string, long> counts = stopCounts(listener, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(counts["records written"], 3);
+    EXPECT_EQ(counts["unparsable datagrams"] + counts["datagrams dropped by the kernel"], kFlood);
+    EXPECT_GT(counts["unparsable datagrams"], kFlood / 2) << "the flood reached the listener";
 }
 
 // A credentials file others can read is refused before anything is received.

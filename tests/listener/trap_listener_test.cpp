@@ -2,7 +2,9 @@
 // traps and informs from net-snmp's snmptrap / snmpinform, and the trap
 // records it leaves, compared byte for byte; bursts of raw datagrams against
 // a small queue or a small receive buffer, every datagram accounted for; a
-// record that cannot be written, counted as such.
+// record that cannot be written, counted as such; informs answered only once
+// recorded (a listener killed outright lost none it answered); temporary
+// files of ended processes removed at start.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -18,9 +20,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -537,7 +541,7 @@ TEST(TrapListenerRecordsTest, RecordThatCannotBeWrittenIsCountedAsSuch) {
 }
 
 // An inform is answered with its own request id, bindings and zero error
-// fields: by the receiving thread when its error fields are zero, through
+// fields: from its own bytes when its error fields are zero, through
 // net-snmp after parsing when they are not. Both become records.
 TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1 (tag at 13,
@@ -581,6 +585,211 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     std::string printed;
     for (const std::string& line : listener.stop(SIGTERM, status)) printed += line + "\n";
     EXPECT_EQ(printed, counts(2, 2, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Informs answered only once recorded
+
+namespace killed {
+
+// BER: one element with a short or long length.
+std::string element(uint8_t tag, const std::string& contents) {
+    std::string out(1, static_cast<char>(tag));
+    if (contents.size() < 128) {
+        out += static_cast<char>(contents.size());
+    } else {
+        out += static_cast<char>(0x82);
+        out += static_cast<char>(contents.size() >> 8);
+        out += static_cast<char>(contents.size() & 0xff);
+    }
+    return out + contents;
+}
+
+// A non-negative INTEGER (or TimeTicks) in its shortest form.
+std::string number(uint8_t tag, uint32_t value) {
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), static_cast<char>(value & 0xff));
+        value >>= 8;
+    } while (value != 0);
+    if (static_cast<uint8_t>(bytes[0]) & 0x80) bytes.insert(bytes.begin(), '\0');
+    return element(tag, bytes);
+}
+
+// snmpinform -v 2c -c public: coldStart with sysUpTime.0 = ticks; the tag
+// offset of its PDU is 13 (the request id keeps every length below 128).
+std::string coldStartInform(uint32_t requestId, uint32_t ticks) {
+    const std::string upTime = element(0x30, element(0x06, std::string("\x2b\x06\x01\x02\x01\x01\x03\x00", 8)) +
+                                                 number(0x43, ticks));
+    const std::string trapOid = element(0x30, element(0x06, std::string("\x2b\x06\x01\x06\x03\x01\x01\x04\x01\x00", 10)) +
+                                                  element(0x06, std::string("\x2b\x06\x01\x06\x03\x01\x01\x05\x01", 9)));
+    const std::string pdu = element(0xa6, number(0x02, requestId) + number(0x02, 0) + number(0x02, 0) +
+                                              element(0x30, upTime + trapOid));
+    return element(0x30, number(0x02, 1) + element(0x04, "public") + pdu);
+}
+
+// The timeStamp attribute of every record in the folder.
+std::set<uint32_t> recordedTimeStamps(const std::string& folder) {
+    std::set<uint32_t> stamps;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // a temporary file is no record
+        const std::string text = readFile(entry.path().string());
+        const size_t at = text.find("timeStamp=\"");
+        if (at != std::string::npos) stamps.insert(static_cast<uint32_t>(std::stoul(text.substr(at + 11))));
+    }
+    return stamps;
+}
+
+}  // namespace killed
+
+// A burst of informs, each sent again after a second without an answer;
+// once a share of them is answered the listener is killed outright. Every
+// inform the sender saw answered has its record: the answer comes only once
+// the record is written.
+TEST(TrapListenerInformTest, KilledListenerLosesNoAnsweredInform) {
+    constexpr uint32_t kInforms = 4000;
+    constexpr uint32_t kKillAfter = 600;  // answers
+    constexpr size_t kWindow = 64;
+    constexpr uint32_t kFirstTicks = 100000;
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    std::map<std::string, uint32_t> answerOf;  // expected answer bytes -> inform
+    std::vector<std::string> informs(kInforms);
+    std::vector<bool> answered(kInforms, false);
+    std::vector<std::chrono::steady_clock::time_point> sentAt(kInforms);
+    for (uint32_t i = 0; i < kInforms; ++i) {
+        informs[i] = killed::coldStartInform(0x10000 + i, kFirstTicks + i);
+        std::string answer = informs[i];
+        answer[13] = static_cast<char>(0xa2);
+        answerOf[answer] = i;
+    }
+    auto send = [&](uint32_t i) {
+        sendto(fd, informs[i].data(), informs[i].size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sentAt[i] = std::chrono::steady_clock::now();
+    };
+    std::set<uint32_t> inFlight;
+    uint32_t next = 0;
+    size_t answers = 0;
+    auto readAnswers = [&](int waitMs) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, waitMs) != 1) return;
+        char bytes[2048];
+        ssize_t n;
+        while ((n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+            const auto found = answerOf.find(std::string(bytes, static_cast<size_t>(n)));
+            if (found == answerOf.end() || answered[found->second]) continue;
+            answered[found->second] = true;
+            inFlight.erase(found->second);
+            ++answers;
+        }
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (answers < kKillAfter && std::chrono::steady_clock::now() < giveUp) {
+        while (next < kInforms && inFlight.size() < kWindow) {
+            send(next);
+            inFlight.insert(next++);
+        }
+        readAnswers(10);
+        const auto now = std::chrono::steady_clock::now();
+        for (uint32_t i : inFlight) {
+            if (now - sentAt[i] > std::chrono::seconds(1)) send(i);
+        }
+    }
+    ASSERT_GE(answers, kKillAfter) << "the listener answered too few informs";
+    // A full window more on its way, then the end.
+    for (uint32_t i = 0; i < kWindow && next < kInforms; ++i) send(next++);
+    ASSERT_EQ(kill(listener.pid(), SIGKILL), 0);
+    int status = 0;
+    listener.stop(0, status);
+    readAnswers(200);  // answers sent before the end, still in this socket
+    close(fd);
+    ASSERT_LT(answers, next) << "informs were on their way when the listener was killed";
+
+    const std::set<uint32_t> stamps = killed::recordedTimeStamps(output.path());
+    size_t lost = 0;
+    for (uint32_t i = 0; i < kInforms; ++i) {
+        if (answered[i] && stamps.count(kFirstTicks + i) == 0) ++lost;
+    }
+    EXPECT_EQ(lost, 0u) << answers << " informs answered, " << stamps.size() << " records";
+}
+
+// A sender that did not get the answer in time sends the same inform again
+// (same bytes, same port): it is answered again without a second record,
+// for each of the two ways of answering; another inform from the same port
+// is a new record.
+TEST(TrapListenerInformTest, InformSentAgainIsAnsweredWithoutASecondRecord) {
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string plain = killed::coldStartInform(0x20001, 5001);
+    std::string withErrorStatus = killed::coldStartInform(0x20002, 5002);
+    withErrorStatus[22] = '\1';  // error-status 1: answered through net-snmp
+    std::string other = killed::coldStartInform(0x20003, 5003);
+    for (const std::string* inform : {&plain, &plain, &withErrorStatus, &withErrorStatus, &other}) {
+        ASSERT_EQ(sendto(fd, inform->data(), inform->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(inform->size()));
+        pollfd ready{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer";
+        char answer[512];
+        EXPECT_GT(recv(fd, answer, sizeof answer, 0), 0);
+    }
+    close(fd);
+    int status = -1;
+    std::map<std::string, long> printed = countsOf(listener.stop(SIGTERM, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed["records written"], 3);
+    EXPECT_EQ(printed["informs received again"], 2);
+    EXPECT_EQ(printed["datagrams not yet converted"], 0);
+    EXPECT_EQ(killed::recordedTimeStamps(output.path()), (std::set<uint32_t>{5001, 5002, 5003}));
+}
+
+// A listener starting in a folder removes the temporary files of processes
+// that no longer run (a listener killed outright leaves one), and no other.
+TEST(TrapListenerStartTest, RemovesTemporaryFilesOfEndedProcesses) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    TempDir output;
+    TempDir scratch;
+    const struct {
+        std::string name;
+        bool stays;
+    } files[] = {
+        {".cisco_127.0.0.1_20261213T044132Z_" + std::to_string(ended) + "-7.xml.tmp", false},
+        {".cisco_127.0.0.1_20261213T044132Z_" + std::to_string(getpid()) + "-1.xml.tmp", true},  // runs
+        {"cisco_127.0.0.1_20261213T044132Z_" + std::to_string(ended) + "-6.xml", true},         // a record
+        {".notes.tmp", true},                                                                   // not ours
+    };
+    for (const auto& file : files) std::ofstream(output.path() + "/" + file.name) << "<partial";
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    for (const auto& file : files) {
+        EXPECT_EQ(std::filesystem::exists(output.path() + "/" + file.name), file.stays) << file.name;
+    }
+    int status = -1;
+    listener.stop(SIGTERM, status);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
