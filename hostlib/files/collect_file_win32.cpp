@@ -213,9 +213,12 @@ CollectFileOutcomes collectFileOutcomes() { return CollectFileOutcomes{keptFiles
 
 // Called from a console control handler, which Windows runs on a thread of
 // its own: taking the lock is safe there.
-void removeCollectTemporaries() {
+int removeCollectTemporaries() {
     std::lock_guard<std::mutex> lock(stateMutex);
-    for (const std::string& path : temporaries) DeleteFileA(path.c_str());
+    int removed = 0;
+    for (const std::string& path : temporaries)
+        if (DeleteFileA(path.c_str())) ++removed;
+    return removed;
 }
 
 void setCollectFilesSynced(bool synced) { syncedFiles.store(synced); }
