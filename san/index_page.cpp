@@ -77,7 +77,7 @@ std::string fabricGraphSvg(const SanFabric& fabric) {
 
 std::string findingsSection(const std::vector<Finding>& findings) {
     HtmlTable table{"findings-table", {"Severity", "Check", "Switch", "Switch WWN", "VSAN", "Object", "Message"},
-                    {"severity", "check", "switch", "switchWwn", "vsan", "object", "message"}, {}};
+                    {"severity", "check", "switch", "switchWwn", "vsan", "object", "message"}, {}, {}};
     for (const Finding& f : findings) {
         if (f.accepted) continue;
         table.rows.push_back({f.check + "/" + f.switchName + "/" + f.vsan + "/" + f.object,
@@ -103,7 +103,7 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
     HtmlTable switches{"switches-table",
                        {"Switch", "Address", "WWN", "Kind", "Model", "Firmware", "Collected", "Completeness", "Findings", "Page"},
                        {"name", "address", "wwn", "kind", "model", "firmware", "collected", "completeness", "findings", "page"},
-                       {}};
+                       {}, {}};
     for (size_t i = 0; i < san.switches.size(); ++i) {
         const SanSwitch& sw = san.switches[i];
         const SwitchSummary& s = sw.model.summary;
@@ -146,7 +146,7 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
                 htmlEscape(fabric.fabricWwn) + ")</h3>\n";
         body += fabricGraphSvg(fabric);
         HtmlTable links{"isls-" + std::to_string(f + 1), {"Switch", "Switch", "Links", "Interfaces"},
-                        {"from", "to", "count", "interfaces"}, {}};
+                        {"from", "to", "count", "interfaces"}, {}, {}};
         for (const SanFabric::Link& link : fabric.links)
             links.rows.push_back({fabric.nodes[link.from].wwn + "-" + fabric.nodes[link.to].wwn,
                                   {fabric.nodes[link.from].name, fabric.nodes[link.to].name,
@@ -161,7 +161,7 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
                        "Symbolic port name", "Symbolic node name", "Zones", "Zoned with (logged in)"},
                       {"portWwn", "nodeWwn", "aliases", "role", "fabric", "switch", "interface", "vsan", "fcid",
                        "symbolicPortName", "symbolicNodeName", "zones", "peers"},
-                      {}};
+                      {}, {}};
     for (const SanDevice& d : san.devices)
         devices.rows.push_back({d.fabric + "/" + d.portWwn + "/" + d.fcid,
                                 {d.portWwn, d.nodeWwn, d.aliases, d.role, d.fabric, d.switchName, d.interface, d.vsan, d.fcid,
@@ -170,7 +170,7 @@ std::string sanIndexPage(const SanModel& san, const std::vector<Finding>& findin
     body += htmlSection("devices", "Devices", devices, "no port is logged in");
 
     HtmlTable hosts{"hosts-table", {"Host", "Node WWNs", "Ports", "Fabrics", "Redundancy"},
-                    {"host", "nodeWwns", "ports", "fabrics", "redundancy"}, {}};
+                    {"host", "nodeWwns", "ports", "fabrics", "redundancy"}, {}, {}};
     for (const SanHost& h : san.hosts) {
         const std::vector<std::string> fabrics(h.fabrics.begin(), h.fabrics.end());
         const bool single = h.fabrics.size() < 2;

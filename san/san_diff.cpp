@@ -254,7 +254,7 @@ std::string sanDiffText(const SanDiff& diff) {
 }
 
 std::string sanDiffPage(const SanDiff& diff, const std::string& beforeName, const std::string& afterName) {
-    HtmlTable table{"changes-table", {"Section", "Where", "Object", "Change"}, {"section", "where", "object", "text"}, {}};
+    HtmlTable table{"changes-table", {"Section", "Where", "Object", "Change"}, {"section", "where", "object", "text"}, {}, {}};
     for (const SanChange& change : diff.changes)
         table.rows.push_back({change.section + "/" + change.where + "/" + change.object,
                               {change.section, change.where, change.object, change.text},

@@ -31,10 +31,10 @@ TEST(SanCompleteness, RecordNamesBlocksNotReadOrCut) {
     record.snmpVersion = "2c";
     record.complete = false;
     record.reason = "switch stopped answering";
-    record.blocks = {{"MDS_ZONE", BlockOutcome::Read, 3},
-                     {"MDS_ZONE_ALIAS", BlockOutcome::Empty, 0},
-                     {"MDS_FC_NAME_SERVER", BlockOutcome::NotRead, 0, 0, 0, "no answer"},
-                     {"MDS_ZONE_MEMBER", BlockOutcome::Cut, 1024}};
+    record.blocks = {{"MDS_ZONE", BlockOutcome::Read, 3, 1, 0, ""},
+                     {"MDS_ZONE_ALIAS", BlockOutcome::Empty, 0, 1, 0, ""},
+                     {"MDS_FC_NAME_SERVER", BlockOutcome::NotRead, 0, 3, 0, "no answer"},
+                     {"MDS_ZONE_MEMBER", BlockOutcome::Cut, 1024, 20, 0, ""}};
     ASSERT_TRUE(parseCompletenessRecord(collectionRecordJson(record), result));
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.reason, "switch stopped answering");
