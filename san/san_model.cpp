@@ -149,7 +149,7 @@ bool collectionPaths(const std::vector<std::string>& paths, std::vector<std::str
         }
         ::closedir(dir);
         if (found.empty()) {
-            error = path + ": the folder holds no collection file (*.xml)";
+            error = "no collection file in " + path;
             return false;
         }
         std::sort(found.begin(), found.end());

@@ -13,10 +13,11 @@
 # (shard folder, switch, the shard's fleet exit status when the shard left
 # one in fleet-exit-status). OUTPUT must not exist yet.
 #
-# Exit status: 0 every shard merged and no fleet exit status above 0; 1 a
-# shard's fleet did not collect every switch; 2 usage error; 3 a shard
-# folder holds no summary (or a fleet exit status above 1), a named file is
-# missing, or a switch appears in two shards.
+# Exit status: 0 every shard merged and every switch collected complete; 1 a
+# shard's fleet did not collect every switch; 4 every switch collected, some
+# incomplete; 2 usage error; 3 a shard folder holds no summary (or a fleet
+# exit status other than 0, 1 and 4), a named file is missing, or a switch
+# appears in two shards.
 set -uo pipefail
 
 fail() {
@@ -40,12 +41,17 @@ merged=0
 for dir in "$@"; do
   name=$(basename -- "$dir")
   status=$(cat "$dir/fleet-exit-status" 2>/dev/null || echo -)
-  if [ ! -f "$dir/fleet-summary.tsv" ] || ! [[ $status =~ ^[01-]$ ]]; then
+  if [ ! -f "$dir/fleet-summary.tsv" ] || ! [[ $status =~ ^[014-]$ ]]; then
     echo "fleet-merge: $dir holds no finished shard (summary missing or fleet exit status $status)" >&2
     worst=3
     continue
   fi
-  if [ "$status" = 1 ] && [ "$worst" -lt 1 ]; then worst=1; fi
+  # Worst first: 3 trouble, 1 switches not collected, 4 collected but some
+  # incomplete, 0.
+  case "$status:$worst" in
+    1:0 | 1:4) worst=1 ;;
+    4:0) worst=4 ;;
+  esac
   [ -s "$summary" ] || head -n 1 "$dir/fleet-summary.tsv" >"$summary"
   # Paths in the file and log columns ("log: PATH" for a switch not
   # collected) are replaced by the same names in OUTPUT.

@@ -29,8 +29,9 @@
 # scripts/fleet-merge.sh (one fleet-summary.tsv, the shard of each switch in
 # fleet-shards.tsv).
 #
-# Exit status: 0 every switch collected, 1 some switches were not, 2 usage
-# error, 3 a shard could not be run (the merged run lacks its switches).
+# Exit status: 0 every switch collected complete, 1 some switches were not,
+# 4 every switch collected but some incomplete, 2 usage error, 3 a shard
+# could not be run (the merged run lacks its switches).
 set -uo pipefail
 
 usage() {
@@ -108,7 +109,7 @@ else
   transfer=(--transferfile inventory --return "shard-{}" --cleanup)
 fi
 remote="{ rm -rf $shard_dir && mkdir -p $shard_dir; } || exit 3; $(printf '%q' "$remote_pelmora") fleet $inventory_arg -o $shard_dir"
-remote+=" --shard {}/$shards$quoted_options; status=\$?; echo \$status > $shard_dir/fleet-exit-status; [ \$status -le 1 ]"
+remote+=" --shard {}/$shards$quoted_options; status=\$?; echo \$status > $shard_dir/fleet-exit-status; [ \$status -le 1 ] || [ \$status -eq 4 ]"
 
 joblog=$staging/fleet-parallel.joblog
 echo "fleet-parallel: $shards shard(s) of $inventory over ${#hosts[@]} login(s) into $output"
@@ -125,7 +126,7 @@ shard_dirs=()
 missing=()
 for k in $(seq 1 "$shards"); do
   status=$(cat "$shard_root/shard-$k/fleet-exit-status" 2>/dev/null)
-  if [[ $status =~ ^[01]$ ]] && [ -f "$shard_root/shard-$k/fleet-summary.tsv" ]; then
+  if [[ $status =~ ^[014]$ ]] && [ -f "$shard_root/shard-$k/fleet-summary.tsv" ]; then
     shard_dirs+=("$shard_root/shard-$k")
   else
     missing+=("$k")

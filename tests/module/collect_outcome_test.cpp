@@ -130,12 +130,26 @@ TEST_F(CollectOutcomeTest, StandardFcManagementSwitchesAndEmptyTablesAreComplete
     }
 }
 
+// The same switch collected whole (yesterday) and by an agent that goes
+// silent at its 60th request (today): today's collection keeps its file,
+// exits 4 and says why; its page opens with the incomplete banner; the diff
+// of the two reports no zoning removed, names the blocks it did not compare
+// and exits 4.
 TEST_F(CollectOutcomeTest, SwitchThatStopsAnsweringKeepsAnIncompleteFile) {
     const std::string folder = makeTempDir("pelmora-outcome-rec");
     const ProcessResult made = runProcess({"/usr/bin/python3", PELMORA_SOURCE_DIR "/tools/gen_mds_switch.py",
                                            "--interfaces", "8", "--zones", "4", "--name-servers", "2", "-o",
                                            folder + "/switch.snmprec"});
     ASSERT_EQ(made.exitStatus, 0) << made.err;
+    TempDir yesterday;
+    {
+        HostileAgent agent(folder + "/switch.snmprec", {});
+        ASSERT_TRUE(agent.start()) << agent.errors();
+        std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o",
+                                         yesterday.path, "--no-row-limits"};
+        const ProcessResult whole = runProcess(args);
+        EXPECT_EQ(whole.exitStatus, 0) << whole.err;
+    }
     HostileAgent agent(folder + "/switch.snmprec", {"--misbehave", "silent", "--from-request", "60"});
     ASSERT_TRUE(agent.start()) << agent.errors();
     TempDir out;
@@ -151,6 +165,28 @@ TEST_F(CollectOutcomeTest, SwitchThatStopsAnsweringKeepsAnIncompleteFile) {
     const std::string record = readFile(path.substr(0, path.size() - 4) + ".record.json");
     EXPECT_NE(record.find("\"complete\": false"), std::string::npos);
     EXPECT_NE(record.find("\"outcome\": \"not-read\""), std::string::npos);
+
+    const ProcessResult view = runProcess({kPelmora, "view", path, "-o", out.path + "/page.html"});
+    EXPECT_EQ(view.exitStatus, 0) << view.err;
+    const std::string page = readFile(out.path + "/page.html");
+    EXPECT_NE(page.find("<div id=\"incomplete\" class=\"banner bad\"><strong>Incomplete collection:</strong> switch "
+                        "stopped answering after "),
+              std::string::npos);
+    EXPECT_NE(page.find("id=\"collected-at\""), std::string::npos);
+
+    const std::vector<std::string> before = collectionFiles(yesterday.path);
+    ASSERT_EQ(before.size(), 1u);
+    const ProcessResult diff =
+        runProcess({kPelmora, "diff", yesterday.path + "/" + before[0], path, "--colour", "never"});
+    EXPECT_EQ(diff.exitStatus, 4) << diff.out << diff.err;
+    EXPECT_NE(diff.err.find("pelmora diff: partial comparison: "), std::string::npos) << diff.err;
+    EXPECT_NE(diff.err.find("MDS_ZONE"), std::string::npos) << diff.err;
+    for (const char* zoning : {"zone", "Zone", "zoneset", "Zone set", "active"}) {
+        for (size_t at = diff.out.find(zoning); at != std::string::npos; at = diff.out.find(zoning, at + 1)) {
+            const std::string rest = diff.out.substr(at, diff.out.find('\n', at) - at);
+            EXPECT_EQ(rest.find("removed"), std::string::npos) << rest;
+        }
+    }
 }
 
 }  // namespace

@@ -228,15 +228,17 @@ TEST_P(HostileBulkTest, FileEqualsTheOneWithoutReadAhead) {
         std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder};
         if (!bulk) args.push_back("--no-bulk");
         Run run{runProcess(args, {"PELMORA_STATS=1"}), ""};
-        const std::vector<std::string> names = directoryEntries(folder);
+        const std::vector<std::string> names = collectionFiles(folder);
         if (names.size() == 1) run.content = readFile(folder + "/" + names[0]);
         removeTree(folder);
         return run;
     };
     const Run plain = collect(false);
     const Run ahead = collect(true);
-    ASSERT_EQ(plain.process.exitStatus, 0) << plain.process.err;
-    ASSERT_EQ(ahead.process.exitStatus, 0) << ahead.process.err;
+    // The generated switch holds more flash devices than their row limit, so
+    // both runs keep a file that is incomplete (cut), never a failure.
+    ASSERT_EQ(plain.process.exitStatus, 4) << plain.process.err;
+    ASSERT_EQ(ahead.process.exitStatus, plain.process.exitStatus) << ahead.process.err;
     expectNoSanitizerReport(ahead.process);
     ASSERT_FALSE(plain.content.empty());
     EXPECT_TRUE(ahead.content == plain.content) << "read-ahead changed the collection file";

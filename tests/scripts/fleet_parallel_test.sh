@@ -62,7 +62,9 @@ exec "$pelmora" "\$@"
 WRAPPER
 chmod +x "$work/bin/login" "$work/bin/pelmora"
 
-fleet_options=(--timeout 2 --retries 1 -j 4)
+# Row limits lifted: the generated switches hold more flash devices than
+# their limit, and a cut table would make every collection incomplete.
+fleet_options=(--timeout 2 --retries 1 -j 4 --no-row-limits)
 set +e
 bash "$source_dir/scripts/fleet-parallel.sh" -o "$work/merged" --ssh "$work/bin/login" --pelmora "$work/bin/pelmora" \
   --retries 3 "$work/inventory" 3 host-a host-b host-c -- "${fleet_options[@]}" >"$work/parallel.out" 2>&1

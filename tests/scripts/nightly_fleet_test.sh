@@ -44,7 +44,7 @@ chmod +x "$work/bin/pelmora"
 runs=$work/runs
 nightly() {
   env PELMORA="$work/bin/pelmora" PELMORA_INVENTORY="${1:-$work/inventory}" PELMORA_RUNS_DIR="$runs" \
-    PELMORA_KEEP_RUNS=2 PELMORA_FLEET_OPTIONS="--timeout 2 --retries 1" \
+    PELMORA_KEEP_RUNS=2 PELMORA_FLEET_OPTIONS="--timeout 2 --retries 1 --no-row-limits" \
     sh "$source_dir/packaging/pelmora-nightly" >>"$work/nightly.out" 2>&1
 }
 run_names() { find "$runs" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort; }
