@@ -49,6 +49,22 @@ class Failures:
         print(f"{self.name}: passed")
 
 
+FC_MANAGEMENT_PROBE = "1.3.6.1.4.1.1663.1.3.10.1.1.3.1.1"
+CONN_UNIT_ID_COLUMN = "1.3.6.1.3.94.1.6.1.1."
+
+
+def with_fc_management_probe(text):
+    """The recording with the FC-management probe object added: the first
+    eight octets of the first connUnitId (as tests/support/recording_text.h)."""
+    at = text.find("\n" + CONN_UNIT_ID_COLUMN)
+    if at < 0:
+        return text
+    end = text.find("\n", at + 1)
+    _, tag, value = text[at + 1:end].split("|", 2)
+    octets = value[:16] if tag == "4x" else value[:8].encode("latin-1").hex()
+    return text + FC_MANAGEMENT_PROBE + "|4x|" + octets + "\n"
+
+
 def snmprec_of(source, args, work):
     """The .snmprec file of a source name: a generated switch or a recording."""
     if source == "generated-mds":
@@ -60,6 +76,13 @@ def snmprec_of(source, args, work):
         subprocess.run([sys.executable, os.path.join(args.source, "tools", "gen_duz_agent.py"), "-o", path], check=True)
         return path
     recording = os.path.join(args.shared, "recordings", source + ".snmprec")
+    if os.path.exists(recording) and source.startswith("fc-switch-"):
+        # Collected as the module's own FC-management probe finds such a
+        # switch: with the vendor probe object added.
+        path = os.path.join(work, source + ".snmprec")
+        with open(recording, encoding="latin-1") as text, open(path, "w", encoding="latin-1") as out:
+            out.write(with_fc_management_probe(text.read()))
+        return path
     if os.path.exists(recording):
         return recording
     packed = recording + ".bz2"
