@@ -35,12 +35,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() {  # DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
 
 echo "=== package: cpack in $build"
 cmake --build "$build" -j "${PELMORA_JOBS:-2}" --target pelmora pelmora_man_page pelmora_changelog

@@ -2,11 +2,8 @@
 // loopback: snmpsimd behind UDP relays that answer after a delay (as real
 // switches do), never answer, or stop answering after a number of requests.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -512,35 +509,10 @@ TEST_F(FleetCommandTest, LiveStatusOnATerminal) {
     ASSERT_TRUE(switches.start());
     const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
     std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "2"});
-    std::vector<char*> args;
-    for (std::string& argument : argv) args.push_back(argument.data());
-    args.push_back(nullptr);
-
-    int terminal = -1;
-    winsize size{};
-    size.ws_row = 40;
-    size.ws_col = 160;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("TERM", "xterm", 1);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    std::string screen;
-    char buffer[4096];
-    for (;;) {
-        pollfd wait{terminal, POLLIN, 0};
-        if (poll(&wait, 1, 60000) != 1) break;
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the fleet has ended
-        screen.append(buffer, static_cast<size_t>(n));
-    }
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const TerminalRun run = runOnTerminal(argv, 160);
+    const std::string& screen = run.screen;
     SCOPED_TRACE(screen);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(screen.find("0/3 done, 0 failed, 2 running, 1 waiting;"), std::string::npos);
     EXPECT_NE(screen.find("  running  "), std::string::npos);
     EXPECT_NE(screen.find(" left"), std::string::npos);

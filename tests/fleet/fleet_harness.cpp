@@ -2,6 +2,8 @@
 #include "fleet/fleet_harness.h"
 
 #include <dirent.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,3 +160,34 @@ std::vector<ChildProcess> childrenOf(pid_t parent) {
 }
 
 bool processExists(pid_t pid) { return kill(pid, 0) == 0; }
+
+TerminalRun runOnTerminal(std::vector<std::string> argv, int columns) {
+    std::vector<char*> args;
+    for (std::string& argument : argv) args.push_back(argument.data());
+    args.push_back(nullptr);
+    TerminalRun run;
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = static_cast<unsigned short>(columns);
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid < 0) return run;
+    if (pid == 0) {
+        setenv("TERM", "xterm", 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        pollfd wait{terminal, POLLIN, 0};
+        if (poll(&wait, 1, 60000) != 1) break;
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the program has ended
+        run.screen.append(buffer, static_cast<size_t>(n));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    return run;
+}

@@ -59,3 +59,12 @@ struct ChildProcess {
 };
 std::vector<ChildProcess> childrenOf(pid_t parent);
 bool processExists(pid_t pid);
+
+// Runs argv on a pseudo-terminal of `columns` columns (40 rows) until it
+// ends: what it drew on the screen and its exit status (-1 when it did not
+// exit normally).
+struct TerminalRun {
+    std::string screen;
+    int exitStatus = -1;
+};
+TerminalRun runOnTerminal(std::vector<std::string> argv, int columns);

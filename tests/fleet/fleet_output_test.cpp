@@ -3,9 +3,6 @@
 // sequences, and on a narrow terminal every line fits its width while no
 // path is cut (long lines are wrapped, continuation lines indented).
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -74,35 +71,10 @@ TEST_F(FleetOutputTest, LinesFitANarrowTerminalWithoutCuttingPaths) {
     const std::string inventory = writeTextFile(path("inventory"), "127.0.0.1:1 public\n127.0.0.1:2 public\n");
     std::vector<std::string> argv = {pelmoraPath(), "fleet", inventory, "-o", out, "-j", "1"};
     argv.insert(argv.end(), kFastSnmp.begin(), kFastSnmp.end());
-    std::vector<char*> args;
-    for (std::string& argument : argv) args.push_back(argument.data());
-    args.push_back(nullptr);
-
-    int terminal = -1;
-    winsize size{};
-    size.ws_row = 40;
-    size.ws_col = columns;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("TERM", "xterm", 1);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    std::string screen;
-    char buffer[4096];
-    for (;;) {
-        pollfd wait{terminal, POLLIN, 0};
-        if (poll(&wait, 1, 60000) != 1) break;
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the fleet has ended
-        screen.append(buffer, static_cast<size_t>(n));
-    }
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const TerminalRun run = runOnTerminal(argv, columns);
+    const std::string& screen = run.screen;
     SCOPED_TRACE(screen);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(run.exitStatus, 1);
 
     // The status block's redraw sequences are the display's own; the rest is text.
     const std::string text = std::regex_replace(screen, std::regex("\x1b\\[[0-9]*[FJ]"), "");

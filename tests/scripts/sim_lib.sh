@@ -4,6 +4,14 @@
 #
 #   start_switches WORK COUNT SOURCE-DIR   # writes WORK/inventory, sets $simulator_pid
 #   stop_switches
+#   check DESCRIPTION COMMAND...          # "ok: ..." or "FAILED: ...", counted in $failures
+
+failures=0
+check() {  # DESCRIPTION COMMAND...: runs COMMAND and says how it went
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
 
 start_switches() {
   local work=$1 count=$2 source_dir=$3
