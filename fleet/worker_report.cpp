@@ -98,7 +98,16 @@ WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet,
         }
         return outcome;
     case 1:
-        if (stats.present && stats.responses == 0) {
+        // The worker's own one-line reason ("no answer from ... (2 tries x
+        // 0.2 s): a wrong community, ..."), without what the summary says
+        // anyway; the counters decide when it gave none in words.
+        if (!output.firstError.empty() && !startsWith(output.firstError, "the collection was not completed")) {
+            outcome.reason = output.firstError;
+            const std::string tail = "; no file was written";
+            if (outcome.reason.size() > tail.size() &&
+                outcome.reason.compare(outcome.reason.size() - tail.size(), tail.size(), tail) == 0)
+                outcome.reason.resize(outcome.reason.size() - tail.size());
+        } else if (stats.present && stats.responses == 0) {
             outcome.reason = "no answer";
         } else if (stats.present && stats.timeouts + stats.refused > 0) {
             outcome.reason = "stopped answering";

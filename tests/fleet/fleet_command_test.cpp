@@ -149,7 +149,7 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_EQ(filesEndingWith(out, ".log").size(), 12u);  // one per switch
         const std::string tsv = readTextFile(out + "/fleet-summary.tsv");
         EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 13);
-        EXPECT_NE(tsv.find(switches.endpoint(runs[r].silent) + "\t\t\tFAILED: no answer\t"), std::string::npos) << tsv;
+        EXPECT_NE(tsv.find(switches.endpoint(runs[r].silent) + "\t\t\tFAILED: no answer from "), std::string::npos) << tsv;
 
         EXPECT_NE(result.out.find("SWITCH"), std::string::npos);
         EXPECT_NE(lineWith(result.out, "SWITCH").find("KIND  RESULT"), std::string::npos);

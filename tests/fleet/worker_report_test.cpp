@@ -46,6 +46,10 @@ TEST(WorkerReport, GivesTheReasonOfAFailure) {
     written.collectionFile = "/out/x.xml";
     WorkerOutput usage;
     usage.firstError = "collect needs the read community: -c COMMUNITY";
+    WorkerOutput explained = silent;
+    explained.firstError = "no answer from 10.0.0.2:161 (2 tries x 1 s): a wrong community; no file was written";
+    WorkerOutput unexplained = silent;
+    unexplained.firstError = "the collection was not completed; no file was written (--log FILE shows why)";
     const struct {
         const char* name;
         int exitStatus;
@@ -59,6 +63,9 @@ TEST(WorkerReport, GivesTheReasonOfAFailure) {
         {"collected", 0, 0, false, written, true, true, ""},
         {"file reported but gone", 0, 0, false, written, false, false, "no collection file was reported"},
         {"no answer at all", 1, 0, false, silent, false, false, "no answer"},
+        {"no answer, said in words", 1, 0, false, explained, false, false,
+         "no answer from 10.0.0.2:161 (2 tries x 1 s): a wrong community"},
+        {"failure without a reason in words", 1, 0, false, unexplained, false, false, "no answer"},
         {"stopped answering", 1, 0, false, stopped, false, false, "stopped answering"},
         {"answered, not completed", 1, 0, false, answered, false, false, "collection not completed"},
         {"usage error", 2, 0, false, usage, false, false,
