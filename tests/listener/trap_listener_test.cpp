@@ -414,6 +414,30 @@ TEST(TrapListenerOptionsTest, PortInUseIsAFailure) {
     close(fd);
 }
 
+// After `traps`, --timeout is the listener's idle time; before it, the SNMP
+// timeout of the other commands, which the listener does not take. Each run
+// is held by timeout(1) for at most 5 s: a listener that stops by itself
+// exits 0, one still listening is ended with 124.
+TEST(TrapListenerOptionsTest, IdleTimeoutIsTheOneAfterTraps) {
+    TempDir output;
+    const struct {
+        std::vector<std::string> options;  // around "traps"
+        int status;
+    } cases[] = {
+        {{"--timeout", "3600", "traps", "--timeout", "0.5"}, 0},
+        {{"--timeout", "0.5", "traps"}, 124},
+        {{"traps", "--timeout", "0.5"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"/usr/bin/timeout", "5", kPelmora};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.insert(argv.end(), {"--listen", "udp:127.0.0.1:0", "-o", output.path()});
+        std::string shown;
+        for (const std::string& option : c.options) shown += option + " ";
+        EXPECT_EQ(runCommand(argv), c.status) << shown;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Nothing lost unseen
 
@@ -565,10 +589,14 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(listener.port()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Each case with a request id of its own (last byte at 20), so a second
+    // answer to one inform cannot pass for the answer to the next.
     for (const char errorStatus : {'\0', '\1'}) {
         SCOPED_TRACE("error-status " + std::to_string(errorStatus));
         std::string sent = inform;
         sent[23] = errorStatus;
+        sent[20] = static_cast<char>(0x4c + errorStatus);
+        expected[20] = sent[20];
         ASSERT_EQ(sendto(fd, sent.data(), sent.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                   static_cast<ssize_t>(sent.size()));
         pollfd ready{fd, POLLIN, 0};
@@ -580,6 +608,9 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(line->rfind("trap .1.3.6.1.6.3.1.1.5.1: " + output.path() + "/cisco_", 0), 0u) << *line;
     }
+    // Each inform was answered once: nothing more arrives.
+    pollfd more{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&more, 1, 1000), 0) << "an inform was answered twice";
     close(fd);
     int status = -1;
     std::string printed;
