@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,78 @@ TEST(SwitchModelTest, ZoningFollowsBitmapsMemberTablesAndAliases) {
     ASSERT_EQ(active.zones[0].members.size(), 1u);
     EXPECT_EQ(active.zones[0].members[0].id, "20:02:00:0d:ec:2b:1a:40");
     EXPECT_EQ(active.zones[0].members[0].format, "fwwn");
+}
+
+// Two VSANs whose zoning uses the same indexes and the same zone-set name:
+// every join (members to zones, aliases, logins, the active zone set) stays
+// within its own VSAN.
+const char kTwoVsanFixture[] = R"xml(<MDS_SW ipaddress="127.0.0.1:16100" community="c" wwn="20:00:00:0d:ec:2b:1a:41" switchName="core-2" >
+	<MDS_FC_NAME_SERVER  mib="CISCO-NS-MIB">
+		<ENTRY  vsanIndex="10"  fcNameServerPortIdentifier="a:1:0" fcNameServerPortName="21:00:00:e0:8b:00:00:01"  />
+		<ENTRY  vsanIndex="20"  fcNameServerPortIdentifier="14:1:0" fcNameServerPortName="21:00:00:e0:8b:00:00:02"  />
+	</MDS_FC_NAME_SERVER>
+	<MDS_ZONE_SET  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneSetIndex="1" zoneSetName="zs" zoneSetZoneList="80"  />
+		<ENTRY  vsanIndex="20"  zoneSetIndex="1" zoneSetName="zs" zoneSetZoneList="80"  />
+		<ENTRY  vsanIndex="20"  zoneSetIndex="2" zoneSetName="zs_spare" zoneSetZoneList=""  />
+	</MDS_ZONE_SET>
+	<MDS_ZONE  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneIndex="1" zoneName="z_ten" zoneMemberList="80" zoneAliasList="80"  />
+		<ENTRY  vsanIndex="20"  zoneIndex="1" zoneName="z_twenty" zoneMemberList="80" zoneAliasList="80"  />
+	</MDS_ZONE>
+	<MDS_ZONE_ALIAS  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneAliasIndex="1" zoneAliasName="al_ten" zoneAliasMemberList="80"  />
+		<ENTRY  vsanIndex="20"  zoneAliasIndex="1" zoneAliasName="al_twenty" zoneAliasMemberList="80"  />
+	</MDS_ZONE_ALIAS>
+	<MDS_ZONE_MEMBER  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:01"  />
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="2"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:10"  />
+		<ENTRY  vsanIndex="20"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:02"  />
+		<ENTRY  vsanIndex="20"  zoneMemberTypeIndex="2"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneMemberFormat="1" zoneMemberID="21:00:00:e0:8b:00:00:20"  />
+	</MDS_ZONE_MEMBER>
+	<MDS_ENFORCED_ZONE_SET  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10" zoneEnforcedZoneSetName="zs" zoneEnforcedZoneSetZoneList="80"  />
+		<ENTRY  vsanIndex="20" zoneEnforcedZoneSetName="zs_spare" zoneEnforcedZoneSetZoneList="80"  />
+	</MDS_ENFORCED_ZONE_SET>
+	<MDS_ZONE_ENFORCED  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneIndex="1" zoneEnforcedZoneName="z_ten" zoneEnforcedZoneMemberList="80" zoneEnforcedZoneAliasList=""  />
+		<ENTRY  vsanIndex="20"  zoneIndex="1" zoneEnforcedZoneName="z_twenty" zoneEnforcedZoneMemberList="80" zoneEnforcedZoneAliasList=""  />
+	</MDS_ZONE_ENFORCED>
+	<MDS_ZONE_ENFORCED_MEMBER  mib="CISCO-ZS-MIB">
+		<ENTRY  vsanIndex="10"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneEnforcedZoneMemberFormat="1" zoneEnforcedZoneMemberID="21:00:00:e0:8b:00:00:01"  />
+		<ENTRY  vsanIndex="20"  zoneMemberTypeIndex="1"  zoneMemberParentIndex="1"  zoneMemberIndex="1" zoneEnforcedZoneMemberFormat="1" zoneEnforcedZoneMemberID="21:00:00:e0:8b:00:00:02"  />
+	</MDS_ZONE_ENFORCED_MEMBER>
+</MDS_SW>
+)xml";
+
+TEST(SwitchModelTest, TwoVsansWithEqualIndexesAndNamesStayApart) {
+    const SwitchModel model = buildSwitchModel(parsed(kTwoVsanFixture));
+    // (VSAN, zone) -> its members as "id via alias @ FC-ID".
+    std::map<std::string, std::vector<std::string>> zones;
+    for (const ZoneView& zone : model.zones)
+        for (const ZoneMemberView& member : zone.members)
+            zones[zone.vsan + " " + zone.name].push_back(member.id + " via " + member.viaAlias + " @ " + member.fcid);
+    EXPECT_EQ(zones, (std::map<std::string, std::vector<std::string>>{
+                         {"10 z_ten", {"21:00:00:e0:8b:00:00:01 via  @ 0a:01:00", "21:00:00:e0:8b:00:00:10 via al_ten @ "}},
+                         {"20 z_twenty",
+                          {"21:00:00:e0:8b:00:00:02 via  @ 14:01:00", "21:00:00:e0:8b:00:00:20 via al_twenty @ "}}}));
+    // The zone set "zs" is active in VSAN 10 only; VSAN 20 enforces zs_spare.
+    std::map<std::string, std::string> sets;
+    for (const ZoneSetView& set : model.zoneSets) {
+        std::string zoneNames;
+        for (const std::string& zone : set.zones) zoneNames += zone + " ";
+        sets[set.vsan + " " + set.name] = zoneNames + (set.active ? "active" : "inactive");
+    }
+    EXPECT_EQ(sets, (std::map<std::string, std::string>{{"10 zs", "z_ten active"},
+                                                        {"20 zs", "z_twenty inactive"},
+                                                        {"20 zs_spare", "active"}}));
+    std::map<std::string, std::string> active;
+    for (const ActiveZoneSetView& set : model.activeZoneSets)
+        for (const ZoneView& zone : set.zones)
+            for (const ZoneMemberView& member : zone.members)
+                active[set.vsan + " " + set.name] += zone.name + ": " + member.id + " ";
+    EXPECT_EQ(active, (std::map<std::string, std::string>{{"10 zs", "z_ten: 21:00:00:e0:8b:00:00:01 "},
+                                                          {"20 zs_spare", "z_twenty: 21:00:00:e0:8b:00:00:02 "}}));
 }
 
 TEST(SwitchModelTest, InterfacesNameServerPortChannelsAndSummary) {
