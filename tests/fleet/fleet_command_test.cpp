@@ -3,6 +3,8 @@
 // switches do), never answer, or stop answering after a number of requests.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -468,6 +470,61 @@ TEST_F(FleetCommandTest, InterruptStopsWorkersKeepsCompleteFilesAndPrintsSummary
     EXPECT_EQ(filesEndingWith(out, ".xml").size(), 2u);
     EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
     EXPECT_FALSE(processExists(workers[0].pid));
+}
+
+// The worker of a slow switch, once the fleet has started it (-1 when none
+// appeared within 30 s).
+pid_t workerOf(const BackgroundProcess& fleet, const std::string& endpoint) {
+    for (int wait = 0; wait < 600; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const ChildProcess& child : childrenOf(fleet.pid()))
+            if (child.commandLine.find(endpoint) != std::string::npos) return child.pid;
+    }
+    return -1;
+}
+
+// A worker that does not end when asked (stopped with SIGSTOP) is killed
+// once the stop grace has passed, so an interrupted fleet always ends; and a
+// fleet killed outright takes its workers with it (their parent-death
+// signal), which this test, as the subreaper of orphans, sees end.
+TEST_F(FleetCommandTest, WorkersEndWhenTheFleetStopsOrDies) {
+    SimulatedSwitches switches(1);
+    const size_t slow = switches.add(0, "fabric", {200, -1, 0});
+    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    ASSERT_TRUE(switches.start());
+    const std::string inventory = writeTextFile(path("inventory"), switches.inventory({slow}));
+    {
+        SCOPED_TRACE("a stopped worker and Ctrl-C");
+        BackgroundProcess fleet(fleetCommand(inventory, path("out-stopped"), {"-j", "1"}));
+        const pid_t worker = workerOf(fleet, switches.endpoint(slow));
+        ASSERT_GT(worker, 0) << fleet.outputSoFar();
+        ASSERT_EQ(kill(worker, SIGSTOP), 0);
+        kill(fleet.pid(), SIGINT);
+        const ProcessResult result = fleet.wait(60);
+        EXPECT_EQ(result.exitStatus, 130) << result.out << result.err;
+        EXPECT_NE(summaryRow(result.out, switches.endpoint(slow)).find("stopped (interrupted)"), std::string::npos)
+            << result.out;
+        EXPECT_FALSE(processExists(worker));
+    }
+    {
+        SCOPED_TRACE("the fleet killed outright");
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        BackgroundProcess fleet(fleetCommand(inventory, path("out-killed"), {"-j", "1"}));
+        const pid_t worker = workerOf(fleet, switches.endpoint(slow));
+        ASSERT_GT(worker, 0) << fleet.outputSoFar();
+        kill(fleet.pid(), SIGKILL);
+        fleet.wait(10);
+        // The orphaned worker is this process's child now: it ends by itself.
+        bool ended = false;
+        for (int wait = 0; wait < 200 && !ended; ++wait) {
+            int status = 0;
+            ended = waitpid(worker, &status, WNOHANG) == worker;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(ended) << "the worker outlived its fleet";
+        if (!ended) kill(worker, SIGKILL);
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
 }
 
 // --retry K: a switch that does not answer its first contact is collected
