@@ -26,10 +26,10 @@ long number(const std::string& text) {
     }
 }
 
-std::string joined(const std::vector<std::string>& names, size_t most) {
+// Every name: a cut table is never left unnamed.
+std::string joined(const std::vector<std::string>& names) {
     std::string text;
-    for (size_t i = 0; i < names.size() && i < most; ++i) text += (i > 0 ? ", " : "") + names[i];
-    if (names.size() > most) text += ", ...";
+    for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : "") + names[i];
     return text;
 }
 
@@ -136,7 +136,7 @@ std::string incompleteReason(const CollectionRecord& record) {
     const std::vector<std::string> cut = record.blocksWith(BlockOutcome::Cut);
     if (!cut.empty())
         parts.push_back(std::to_string(cut.size()) + (cut.size() == 1 ? " table" : " tables") +
-                        " cut at the row limit (" + joined(cut, 6) + ")");
+                        " cut at the row limit (" + joined(cut) + ")");
     std::string reason;
     for (const std::string& part : parts) reason += (reason.empty() ? "" : "; ") + part;
     return reason;

@@ -207,3 +207,16 @@ TEST(CollectionRecordBuilderTest, RefusedDevicesAreDescribed) {
 }
 
 }  // namespace
+
+// A large switch cuts many tables: the reason names every one of them.
+TEST(CollectionRecordBuilderTest, EveryCutTableIsNamed) {
+    CollectionRecord record;
+    std::string names;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string block = "TABLE_" + std::to_string(i);
+        record.blocks.push_back({block, BlockOutcome::Cut, 1024, 1025, 0.1, "cut at the row limit (1024 rows)"});
+        names += (i > 1 ? ", " : "") + block;
+    }
+    record.blocks.push_back({"READ", BlockOutcome::Read, 5, 6, 0.1, ""});
+    EXPECT_EQ(incompleteReason(record), "11 tables cut at the row limit (" + names + ")");
+}
