@@ -96,7 +96,12 @@ set +e
 "$build/cli/pelmora" collect "127.0.0.1:$port" -c "$community" -o "$out" | tee "$work/console.txt"
 result=${PIPESTATUS[0]}
 set -e
-if [ "$result" -ne 0 ]; then
+# 4: the file is kept but incomplete. The generated switch holds one table
+# longer than its row limit on purpose, so its collection says so (the line
+# above names the table; --no-row-limits reads it whole).
+if [ "$result" -eq 4 ]; then
+  echo "=== the collection is incomplete (exit status 4): the file is kept, the line above says what is missing"
+elif [ "$result" -ne 0 ]; then
   echo "=== the collection failed (exit status $result)" >&2
   exit "$result"
 fi
