@@ -44,3 +44,20 @@ bench_simulator() {
     simulator+=(--process-user=nobody --process-group=nogroup)
   fi
 }
+
+# measure LABEL EXPECTED-STATUS COMMAND...: runs COMMAND once (output into
+# $work) and prints its wall time, CPU time and peak memory; stops the
+# benchmark when the exit status is not the one expected.
+measure() {
+  local label=$1 expected=$2
+  shift 2
+  local status=0
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "  $label: exit status $status, expected $expected" >&2
+    cat "$work/err.txt" >&2
+    exit 1
+  fi
+  # The last line: /usr/bin/time writes a status line first when the exit status is not 0.
+  tail -n 1 "$work/time.txt" | awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }'
+}

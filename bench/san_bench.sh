@@ -32,18 +32,6 @@ work=$(mktemp -d /tmp/pelmora-san-bench.XXXXXX)
 cleanup() { if [ "${BENCH_KEEP:-}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi; }
 trap cleanup EXIT
 
-measure() {
-  local label=$1 expected=$2
-  shift 2
-  local status=0
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
-  if [ "$status" -ne "$expected" ]; then
-    echo "  $label: exit status $status, expected $expected" >&2
-    cat "$work/err.txt" >&2
-    exit 1
-  fi
-  tail -n 1 "$work/time.txt" | awk -v label="$label" '{ printf "  %-28s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }'
-}
 
 size=(--switches "$switches" --hosts "$hosts" --arrays "$arrays" --zones-per-host "$zones")
 echo "=== generate and collect: $((2 * switches)) switches, $hosts hosts, $arrays arrays"

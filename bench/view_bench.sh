@@ -23,6 +23,8 @@
 #   BENCH_KEEP=1       keep the work directory
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# shellcheck source=bench/bench_lib.sh
+source bench/bench_lib.sh
 build=${PELMORA_BUILD_DIR:-build}
 interfaces=${BENCH_INTERFACES:-1024}
 zones=${BENCH_ZONES:-4096}
@@ -40,20 +42,6 @@ python3 tools/gen_mds_switch.py -o "$work/demo.snmprec"
 python3 tools/gen_mds_switch.py --interfaces "$interfaces" --zones "$zones" --name-servers "$name_servers" \
   -o "$work/large.snmprec"
 
-# measure LABEL EXPECTED-STATUS COMMAND...: wall s, CPU s, max RSS of one run.
-measure() {
-  local label=$1 expected=$2
-  shift 2
-  local status=0
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
-  if [ "$status" -ne "$expected" ]; then
-    echo "  $label: exit status $status, expected $expected" >&2
-    cat "$work/err.txt" >&2
-    exit 1
-  fi
-  # The last line: /usr/bin/time writes a status line first when the exit status is not 0.
-  tail -n 1 "$work/time.txt" | awk -v label="$label" '{ printf "  %-34s wall %6.2f s   CPU %6.2f s   peak memory %7.1f MB\n", label, $1, $2 + $3, $4 / 1024 }'
-}
 
 # chromium_load PAGE: wall seconds of a headless Chromium dump of the page.
 chromium_dump() {

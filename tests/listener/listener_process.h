@@ -3,6 +3,8 @@
 // on loopback; the child is stopped by its process id.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <sys/types.h>
 
 #include <optional>
@@ -19,6 +21,8 @@ int runCommand(const std::vector<std::string>& argv, const std::vector<std::stri
 
 // Sends one UDP datagram to 127.0.0.1:port.
 void sendDatagram(int port, const std::string& bytes);
+// The address of `port` on 127.0.0.1, for sendto.
+sockaddr_in loopbackAddress(int port);
 
 class ListenerProcess {
 public:

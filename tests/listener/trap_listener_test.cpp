@@ -488,10 +488,7 @@ TEST_P(TrapListenerLossTest, EveryDatagramSentIsReceivedOrCountedAsDropped) {
     ASSERT_EQ(kill(listener.pid(), SIGSTOP), 0);
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in to = loopbackAddress(listener.port());
     const std::string datagram = coldStartDatagram();
     int sent = 0;
     for (int i = 0; i < kBurst; ++i) {
@@ -585,10 +582,7 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
         << readFile(scratch.path() + "/stderr");
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in to = loopbackAddress(listener.port());
     // Each case with a request id of its own (last byte at 20), so a second
     // answer to one inform cannot pass for the answer to the next.
     for (const char errorStatus : {'\0', '\1'}) {
@@ -690,10 +684,7 @@ TEST(TrapListenerInformTest, KilledListenerLosesNoAnsweredInform) {
         << readFile(scratch.path() + "/stderr");
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in to = loopbackAddress(listener.port());
 
     std::map<std::string, uint32_t> answerOf;  // expected answer bytes -> inform
     std::vector<std::string> informs(kInforms);
@@ -767,10 +758,7 @@ TEST(TrapListenerInformTest, InformSentAgainIsAnsweredWithoutASecondRecord) {
         << readFile(scratch.path() + "/stderr");
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(listener.port()));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in to = loopbackAddress(listener.port());
     std::string plain = killed::coldStartInform(0x20001, 5001);
     std::string withErrorStatus = killed::coldStartInform(0x20002, 5002);
     withErrorStatus[22] = '\1';  // error-status 1: answered through net-snmp
