@@ -86,6 +86,12 @@ staging=$output.shards
 rm -rf -- "$staging"
 mkdir -p -- "$staging" && cp -- "$inventory" "$staging/inventory" || fail "cannot create '$staging'"
 
+# GNU parallel's worker on each host runs the shard with $SHELL. ssh sets it
+# from the login's entry, but a local login (":") and logins through a
+# wrapper inherit ours, and cron, systemd and CI runners often start without
+# one: the worker then ends with status 0 having run nothing.
+export SHELL=${SHELL:-/bin/sh}
+
 logins=()
 for host in "${hosts[@]}"; do
   if [[ $host == */* ]]; then logins+=("$host"); else logins+=("$per_host/$host"); fi

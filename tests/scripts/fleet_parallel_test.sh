@@ -59,8 +59,10 @@ chmod +x "$work/bin/login" "$work/bin/pelmora"
 # Row limits lifted: the generated switches hold more flash devices than
 # their limit, and a cut table would make every collection incomplete.
 fleet_options=(--timeout 2 --retries 1 -j 4 --no-row-limits)
+# Run without SHELL, as cron, systemd and CI runners start programs: GNU
+# parallel's worker needs one to run a shard at all.
 set +e
-bash "$source_dir/scripts/fleet-parallel.sh" -o "$work/merged" --ssh "$work/bin/login" --pelmora "$work/bin/pelmora" \
+env -u SHELL bash "$source_dir/scripts/fleet-parallel.sh" -o "$work/merged" --ssh "$work/bin/login" --pelmora "$work/bin/pelmora" \
   --retries 3 "$work/inventory" 3 host-a host-b host-c -- "${fleet_options[@]}" >"$work/parallel.out" 2>&1
 status=$?
 set -e
