@@ -36,6 +36,10 @@ void reportSingleRead(const MDSInt& sw, const char* name, bool read) {
         logMessage(kLevel, kOutcomeCategory, "block-end %s %s %d", name, read ? "read" : "failed", read ? 1 : 0);
 }
 
+void reportDiscoveredSwitches(const MDSInt& sw, size_t listed, size_t answered) {
+    if (sw._reportOutcomes) logMessage(kLevel, kOutcomeCategory, "discovery listed %zu answered %zu", listed, answered);
+}
+
 void reportUnsupportedDevice(MDSInt& sw, SNMPInt* session) {
     if (!sw._reportOutcomes || !sw._probeAnswered) return;
     BindingList bindings(session, 1);

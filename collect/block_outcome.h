@@ -7,6 +7,9 @@
 //   device unsupported SYSDESCR            (answered, but no probe fits)
 //   device not-a-switch TYPE SYSDESCR      (a standard FC-management unit of
 //                                           another type, e.g. storage)
+//   discovery listed HOSTS answered N      (a discovery's management
+//                                           addresses and the switches that
+//                                           answered among them)
 #pragma once
 
 #include <string>
@@ -24,3 +27,6 @@ void reportSingleRead(const MDSInt& sw, const char* name, bool read);
 // After a connection test that found no supported switch: what the device
 // is, when it answers at all (one GET of sysDescr).
 void reportUnsupportedDevice(MDSInt& sw, SNMPInt* session);
+// After a discovery read the management-address table: how many hosts it
+// listed and how many of them answered as switches.
+void reportDiscoveredSwitches(const MDSInt& sw, size_t listed, size_t answered);

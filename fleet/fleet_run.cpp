@@ -191,10 +191,12 @@ bool FleetRun::discover(std::vector<FleetSwitch>& switches) {
             const std::string text = readLogFrom(run.logPath, run.logOffset);
             const std::vector<DiscoveredSwitch>& hosts = found[run.target.address] = parseDiscoveryOutput(text);
             run.outcome = judgeWorker(exitStatus, signalNumber, run.stopRequested, parseWorkerOutput(text), true);
-            // `discover` ends with 1 also when the switch answers but lists no
-            // address: only a switch that does not answer or a worker that
+            // `discover` ends with 4 when the switch answers but no switch of
+            // its fabric does (or it names none): that adds no switch but is
+            // no failure. Only a switch that does not answer or a worker that
             // did not end normally is a failed discovery.
-            const bool failed = exitStatus < 0 || exitStatus > 1 || run.outcome.reason == "no answer";
+            const bool failed = exitStatus < 0 || (exitStatus > 1 && exitStatus != kWorkerIncomplete) ||
+                                run.outcome.reason == "no answer";
             run.state = failed ? SwitchState::Failed : SwitchState::Collected;
             std::string line = "discovery from " + run.target.address + ": ";
             if (failed) return line + "FAILED: " + run.outcome.reason + "  log: " + run.logPath;

@@ -75,7 +75,7 @@ WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet,
     WorkerOutcome outcome;
     // A worker asked to stop may still have finished its file just before.
     // Status 4: the file is kept, but the collection is incomplete.
-    const bool kept = exitStatus == 0 || exitStatus == 4;
+    const bool kept = exitStatus == 0 || exitStatus == kWorkerIncomplete;
     const bool finished = kept && !output.collectionFile.empty() && fileExists;
     if (stoppedByFleet && !finished) {
         outcome.reason = "stopped (interrupted)";
@@ -90,7 +90,7 @@ WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet,
     const WorkerStatistics& stats = output.statistics;
     switch (exitStatus) {
     case 0:
-    case 4:
+    case kWorkerIncomplete:
         if (!output.collectionFile.empty() && fileExists) {
             outcome.collected = true;
         } else {

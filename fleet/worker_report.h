@@ -38,6 +38,10 @@ struct WorkerOutcome {
     std::string reason;  // why it failed: "no answer", "worker killed by SIGKILL", ...
 };
 
+// A worker's exit status when it kept its file but the collection is
+// incomplete, or when its discovery found no switch that answers.
+constexpr int kWorkerIncomplete = 4;
+
 // exitStatus: the worker's exit status, or -1 when a signal ended it
 // (signalNumber); stoppedByFleet when the fleet itself ended it (Ctrl-C).
 WorkerOutcome judgeWorker(int exitStatus, int signalNumber, bool stoppedByFleet, const WorkerOutput& output,

@@ -73,6 +73,7 @@ bool MDSGlobal::discovery(char** params, int32_t count) {
     bool touchedfile = false;
     if (complete(request)) {
         MDSInt session(request.agent.c_str(), request.community.c_str(), kOpenLong, kOpenInt);
+        session._reportOutcomes = request.reportOutcomes;
         touchedfile = session.discovery();
     }
     logMessage(kLogTrace, kCategory, kDiscoveryTexts.touchedfile, touchedfile ? 1 : 0);

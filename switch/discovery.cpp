@@ -8,6 +8,7 @@
 #include <new>
 
 #include "collect/block_catalogue.h"
+#include "collect/block_outcome.h"
 #include "hostapi/log.h"
 #include "hostapi/snmp_access.h"
 #include "module/console.h"
@@ -69,11 +70,13 @@ bool MDSInt::discovery() {
                               block.indexDecoder)) {
             consolePrint("\n");
             result = true;
+            const size_t listed = _discovered.size();
             if (!_discovered.empty())
                 _verifyDiscoveredIP();
             else
                 consolePrint(" Zero Cisco MDS switches discovered\n");
             consolePrint("\n");
+            reportDiscoveredSwitches(*this, listed, _discovered.size());
         } else {
             consolePrint("\n No IP addresses found\n\n");
         }

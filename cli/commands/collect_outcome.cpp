@@ -102,6 +102,7 @@ struct CollectionWatch::State {
     uint64_t failedFiles = collectFileOutcomes().failed;
     CollectionRecordBuilder builder{PELMORA_VERSION, snmpVersion(), utcNow(), counters()};
     std::optional<CollectionRecord> kept;
+    std::optional<DiscoveredSwitches> discovered;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -143,6 +144,11 @@ namespace {
 
 void takeOutcomeLine(const char* text, void* context) {
     auto* state = static_cast<CollectionWatch::State*>(context);
+    CollectionWatch::DiscoveredSwitches discovered;
+    if (std::sscanf(text, "discovery listed %ld answered %ld", &discovered.listed, &discovered.answered) == 2) {
+        state->discovered = discovered;
+        return;
+    }
     state->builder.reportLine(text, counters(), state->seconds());
 }
 
@@ -179,6 +185,10 @@ CollectionWatch::~CollectionWatch() {
     setCollectCompanion(nullptr, nullptr, nullptr);
     setLogTap(kOutcomeCategory, nullptr, nullptr);
     delete _state;
+}
+
+std::optional<CollectionWatch::DiscoveredSwitches> CollectionWatch::discoveredSwitches() const {
+    return _state->discovered;
 }
 
 const CollectionRecord* CollectionWatch::record() const { return _state->kept ? &*_state->kept : nullptr; }

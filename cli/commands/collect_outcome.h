@@ -5,6 +5,7 @@
 // line a person can act on.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     // "pelmora: " prefix; ends with "no file was written", except for an
     // SNMP problem (SNMPv3 rejection, refused credentials), said as it is.
     std::string failureLine() const;
+
+    // After a discovery request that read the fabric's management
+    // addresses: how many hosts they named and how many answered as
+    // switches (none when the module did not get that far).
+    struct DiscoveredSwitches {
+        long listed = 0;
+        long answered = 0;
+    };
+    std::optional<DiscoveredSwitches> discoveredSwitches() const;
 
     struct State;
 

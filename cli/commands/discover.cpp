@@ -2,6 +2,8 @@
 // the module prints the switches that answer.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/commands/collect_outcome.h"
 #include "cli/commands/command_table.h"
@@ -23,17 +25,34 @@ void registerDiscoverCommand(CommandLine& commandLine) {
         "  -c, --community COMMUNITY  the SNMP read community\n"
         "ADDRESS is handed to the SNMP library unchanged: HOST, HOST:PORT, udp6:[::1]:1161.\n";
     command.usesSnmp = true;
-    command.exitStatuses = {{0, "switches were found"},
+    command.exitStatuses = {{0, "at least one switch of the fabric answered"},
                             {1, "the switch at ADDRESS did not answer (the reason on standard error)"},
                             {2, "usage error"},
                             {3, "the module could not be loaded"},
-                            {4, "the switch answered but no switch of its fabric did"}};
+                            {4, "the switch answered but no switch of its fabric did, or it names none"}};
     command.prepare = [target](std::string& error) { return checkSwitchTarget("discover", *target, error); };
     command.run = [target](const Module& module) {
         const std::string& address = target->addresses.front();
         const uint64_t responsesBefore = snmpStats().responses;
         CollectionWatch watch(address);
-        if (callRequest(module.Discovery, target->parameters())) return kExitComplete;
+        std::vector<std::string> parameters = target->parameters();
+        parameters.push_back("pelmora_outcomes=1");
+        if (callRequest(module.Discovery, parameters)) {
+            // The module succeeds once it read the management addresses,
+            // whether or not any switch there answered.
+            const auto found = watch.discoveredSwitches();
+            if (!found || found->answered > 0) return kExitComplete;
+            if (found->listed == 0) {
+                std::fprintf(stderr, "pelmora: %s answered, but names no management address of a switch of its fabric\n",
+                             visibleControls(address).c_str());
+            } else {
+                std::fprintf(stderr,
+                             "pelmora: %s answered, but none of the %ld management addresses of its fabric did "
+                             "(--log FILE --log-level 3000 names them)\n",
+                             visibleControls(address).c_str(), found->listed);
+            }
+            return kExitIncomplete;
+        }
         if (!lastSnmpProblem().empty()) {
             reportSnmpProblem();
             return kExitFailed;

@@ -74,7 +74,7 @@ protected:
     static void SetUpTestSuite() {
         first = std::make_unique<SnmpSimulator>("127.0.0.11");
         third = std::make_unique<SnmpSimulator>("127.0.0.13");
-        for (const char* community : {"public", "messy"}) {
+        for (const char* community : {"public", "messy", "hostless"}) {
             first->addRecordingText(community, switchRecording("first", kWwnA));
             third->addRecordingText(community, switchRecording("third", kWwnB));
         }
@@ -100,6 +100,7 @@ protected:
                                             {"2.3", "snmp://" + host3 + "\t"},
                                             {"2.4", "snmp://" + host2 + std::string(1, '\0')},
                                         }));
+        seed->addRecordingText("hostless", seedRecording({{"1.1", "no address here"}, {"1.2", "snmp:///"}}));
         ASSERT_TRUE(seed->start()) << readFile(seed->logPath());
     }
     static void TearDownTestSuite() {
@@ -177,6 +178,33 @@ TEST_F(FabricDiscovery, DuplicatesAndUnusableValuesGiveTheExpectedList) {
                                         parsed + host2, parsed + "snmp://" + host3}));
 }
 
+// `pelmora discover` ends with 0 only when a switch of the fabric answered;
+// a seed whose table names no usable host is told apart in words.
+TEST_F(FabricDiscovery, PelmoraEndsWithZeroOnlyWhenASwitchOfTheFabricAnswered) {
+    struct Case {
+        const char* community;
+        int exitStatus;
+        std::string printed;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"public", 0, running() + "\n" + listed(1, host1, kWwnA) + listed(2, host3, kWwnB) + "\n", ""},
+        {"hostless", 4, running() + "\n Zero Cisco MDS switches discovered\n\n",
+         "pelmora: " + seed->endpoint() + " answered, but names no management address of a switch of its fabric\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.community);
+        const ProcessResult run = runProcess({PELMORA_BINARY_DIR "/cli/pelmora", "discover", seed->endpoint(), "-c",
+                                              c.community, "--timeout", "1", "--retries", "1"});
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+        EXPECT_EQ(run.out, c.printed);
+        if (c.said.empty())
+            EXPECT_EQ(run.err.find("pelmora:"), std::string::npos) << run.err;
+        else
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+}
+
 // A TCP listener on loopback that tells whether anything connected to it: the
 // kernel completes a connection into the backlog, so a non-blocking accept
 // finds every connection made, accepted or not.
@@ -236,8 +264,9 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
     const ProcessResult run =
         runProcess({PELMORA_BINARY_DIR "/cli/pelmora", "discover", seed.endpoint(), "-c", "public", "--timeout",
                     "0.3", "--retries", "0", "--log", log, "--log-level", "1000"});
-    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitStatus, 4) << run.out << run.err;
     EXPECT_EQ(run.out, "\nRunning Discovery from MDS switch " + seed.endpoint() + ".....\n\n");
+    EXPECT_NE(run.err.find("none of the 4 management addresses of its fabric did"), std::string::npos) << run.err;
     EXPECT_FALSE(witness.connected());
 
     const std::vector<std::string> lines = logLines(log);
@@ -254,10 +283,12 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
 // under several schemes). The test copies the recording with each host given
 // a port of its own where a silent socket of the test listens, so nothing
 // else on the machine (an agent on 127.0.0.41:161, say) can answer there.
-// The request still succeeds, prints no numbered line, and with short SNMP
-// timeouts ends long before the module's own parameters (3 retries of 10 s
-// per probe) would let it.
-TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSucceeds) {
+// The module's request still succeeds and prints no numbered line; pelmora
+// says that none of the three answered and ends with 4, not with the 0 of a
+// discovery that found switches. With short SNMP timeouts it ends long
+// before the module's own parameters (3 retries of 10 s per probe) would
+// let it.
+TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSaysNoneAnswered) {
     std::string recording = readFile(PELMORA_SHARED_DIR "/recordings/nexus-5020-a.snmprec");
     std::vector<std::unique_ptr<SilentUdpPort>> fabric;
     std::vector<std::string> hosts;
@@ -279,8 +310,12 @@ TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSucceeds) {
     const ProcessResult run =
         runProcess({PELMORA_BINARY_DIR "/cli/pelmora", "discover", simulator.endpoint(), "-c", "nexus-5020-a",
                     "--timeout", "0.5", "--retries", "1", "--log", log, "--log-level", "1000"});
-    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitStatus, 4) << run.out << run.err;
     EXPECT_EQ(run.out, "\nRunning Discovery from MDS switch " + simulator.endpoint() + ".....\n\n");
+    EXPECT_NE(run.err.find("pelmora: " + simulator.endpoint() +
+                           " answered, but none of the 3 management addresses of its fabric did"),
+              std::string::npos)
+        << run.err;
     EXPECT_LT(run.seconds, 60.0);
 
     const std::vector<std::string> lines = logLines(log);
