@@ -148,15 +148,19 @@ constexpr int kTemporarySlots = 64;
 struct TemporarySlot {
     std::atomic<int> state{Free};
     char path[PATH_MAX];
+    // A companion's path is removed only while its collection file, this
+    // path, does not exist: the two are kept together or not at all.
+    char unlessPresent[PATH_MAX];
 };
 TemporarySlot temporaries[kTemporarySlots];
 
-int registerTemporary(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
+int registerTemporary(const std::string& path, const std::string& unlessPresent = std::string()) {
+    if (path.size() >= PATH_MAX || unlessPresent.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kTemporarySlots; ++i) {
         int expected = Free;
         if (temporaries[i].state.compare_exchange_strong(expected, Claimed)) {
             std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
+            std::memcpy(temporaries[i].unlessPresent, unlessPresent.c_str(), unlessPresent.size() + 1);
             temporaries[i].state.store(Holding);
             return i;
         }
@@ -168,24 +172,39 @@ void releaseTemporary(int slot) {
     if (slot >= 0) temporaries[slot].state.store(Free);
 }
 
-// ".<source>_<address>_<stamp>_<pid>-<sequence>.xml.tmp": the pid of the
-// process that wrote it, or 0 when the name is not one of ours.
-pid_t writerOf(const std::string& name) {
-    const std::string suffix = ".xml.tmp";
-    if (name.size() < suffix.size() + 2 || name[0] != '.' ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
-    const size_t dash = name.rfind('-', name.size() - suffix.size());
-    const size_t underscore = name.rfind('_', dash);
-    if (dash == std::string::npos || underscore == std::string::npos || dash <= underscore + 1) return 0;
-    const std::string digits = name.substr(underscore + 1, dash - underscore - 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return 0;
-    return static_cast<pid_t>(std::stol(digits));
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Removes the temporary files of processes that no longer run (killed
-// outright, or a crash of the machine), once per folder and process.
-void sweepStaleTemporaries(const std::string& dir) {
+// The names this process gives: "<source>_<address>_<stamp>_<pid>-<sequence>"
+// and then ".xml" or a companion's suffix; written as "." NAME ".tmp" until
+// kept. The pid of the writer and the length of the part up to <sequence>,
+// or 0 when the name is not one of ours.
+struct WrittenName {
+    pid_t writer = 0;
+    size_t stem = 0;
+};
+WrittenName writtenName(const std::string& name) {
+    const size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos) return {};
+    const size_t dash = name.find('-', underscore);
+    if (dash == std::string::npos || dash == underscore + 1 || dash - underscore - 1 > 9) return {};
+    const std::string digits = name.substr(underscore + 1, dash - underscore - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    const size_t dot = name.find('.', dash);
+    if (dot == std::string::npos || dot == dash + 1 ||
+        name.find_first_not_of("0123456789", dash + 1) != dot)
+        return {};
+    return {static_cast<pid_t>(std::stol(digits)), dot};
+}
+
+bool runs(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }  // EPERM: runs, not ours to ask
+
+// Removes what processes that no longer run (killed outright, or a crash of
+// the machine) left in a folder, once per folder and process: temporary
+// files, and companions (suffix, e.g. ".record.json") whose collection file
+// never took its final name.
+void sweepStaleTemporaries(const std::string& dir, const std::string& companionSuffix) {
     static std::mutex sweptMutex;
     static std::set<std::string> swept;
     {
@@ -196,9 +215,17 @@ void sweepStaleTemporaries(const std::string& dir) {
     if (folder == nullptr) return;
     while (dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
-        const pid_t writer = writerOf(name);
-        if (writer <= 0 || writer == getpid()) continue;
-        if (kill(writer, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+        const bool temporary = name.size() > 5 && name[0] == '.' && endsWith(name, ".tmp");
+        const bool companion = !temporary && !companionSuffix.empty() && endsWith(name, companionSuffix);
+        if (!temporary && !companion) continue;
+        const WrittenName written = writtenName(name);
+        if (written.writer <= 0 || written.writer == getpid() || runs(written.writer)) continue;
+        if (companion) {
+            struct stat status {};
+            const std::string collectionFile = name.substr(0, written.stem) + ".xml";
+            if (fstatat(dirfd(folder), collectionFile.c_str(), &status, 0) == 0 || errno != ENOENT) continue;
+        }
+        const pid_t writer = written.writer;
         if (unlinkat(dirfd(folder), name.c_str(), 0) == 0)
             logMessage(1000, kHostCategory, "CollectFile: removed %s%s left by process %d, which no longer runs",
                        dir.c_str(), name.c_str(), static_cast<int>(writer));
@@ -235,6 +262,7 @@ struct CollectFile::State {
     std::string buffer;    // text not yet written
     int fd = -1;
     int slot = -1;          // in temporaries, while the temporary file exists
+    int companionSlot = -1; // in temporaries, while the companion waits for the file
     bool failed = false;    // a write or the creation failed
     bool finished = false;  // closeCollect or discardCollect ran
 
@@ -259,23 +287,41 @@ struct CollectFile::State {
 
     // Writes text to a temporary file, then renames it to `finalName`;
     // false (logged) when any step failed, leaving nothing behind.
+    // Until the collection file takes its final name, a signal removes the
+    // companion (temporary or final) with it: `companionSlot`.
     bool writeCompanion(const std::string& text, const std::string& finalName, bool synced) {
         const std::string temp = "." + finalName + ".tmp";
+        const std::string collectionFile = folder->path + name;
+        companionSlot = registerTemporary(folder->path + temp, collectionFile);
         const int companionFd = ::openat(folder->fd, relative(temp).c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (companionFd < 0) {
             fail("creating the companion of", errno);
+            releaseCompanion();
             return false;
         }
         fchmod(companionFd, 0644);
         bool written = writeAll(companionFd, text.data(), text.size()) && (!synced || fsync(companionFd) == 0);
         const int writeError = errno;
         written = ::close(companionFd) == 0 && written;
-        if (written && renameat(folder->fd, relative(temp).c_str(), folder->fd, relative(finalName).c_str()) == 0)
+        // The final name is held before the rename: a signal in between
+        // finds one of the two names.
+        const int finalSlot = registerTemporary(folder->path + finalName, collectionFile);
+        if (written && renameat(folder->fd, relative(temp).c_str(), folder->fd, relative(finalName).c_str()) == 0) {
+            releaseTemporary(companionSlot);
+            companionSlot = finalSlot;
             return true;
+        }
         fail("writing the companion of", written ? errno : writeError);
+        releaseTemporary(finalSlot);
         unlinkat(folder->fd, relative(temp).c_str(), 0);
+        releaseCompanion();
         return false;
+    }
+
+    void releaseCompanion() {
+        releaseTemporary(companionSlot);
+        companionSlot = -1;
     }
 
     void removeTemp() {
@@ -293,7 +339,7 @@ void removeStaleCollectTemporaries() {
     const char* directory = std::getenv("PELMORA_COLLECT_DIR");
     std::string dir = (directory != nullptr && *directory != '\0') ? directory : ".";
     if (dir.back() != '/') dir += '/';
-    sweepStaleTemporaries(dir);
+    sweepStaleTemporaries(dir, currentCompanion().suffix);
 }
 
 CollectFile::CollectFile(const char* source, const char* /*version*/, bool /*xml*/, const char* /*schema*/,
@@ -316,7 +362,7 @@ CollectFile::CollectFile(const char* source, const char* /*version*/, bool /*xml
     temp += name;
     temp += ".tmp";
 
-    sweepStaleTemporaries(dir);
+    sweepStaleTemporaries(dir, currentCompanion().suffix);
     // A held folder that was removed (or removed and made again) since it
     // was opened refuses new files: look the folder up once more then.
     int fd = -1;
@@ -414,6 +460,7 @@ bool CollectFile::closeCollect() {
         }
     }
     if (!ok && !companionFinal.empty()) unlinkat(_state->folder->fd, _state->relative(companionFinal).c_str(), 0);
+    _state->releaseCompanion();
     if (!ok) {
         _state->removeTemp();
         ++failedFiles;
@@ -454,8 +501,11 @@ CollectFileOutcomes collectFileOutcomes() { return CollectFileOutcomes{keptFiles
 
 int removeCollectTemporaries() {
     int removed = 0;
-    for (TemporarySlot& slot : temporaries)
-        if (slot.state.load() == Holding && unlink(slot.path) == 0) ++removed;
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() != Holding) continue;
+        if (slot.unlessPresent[0] != '\0' && access(slot.unlessPresent, F_OK) == 0) continue;
+        if (unlink(slot.path) == 0) ++removed;
+    }
     return removed;
 }
 
