@@ -82,7 +82,7 @@ TEST(PelmoraHelp, EachCommandHasItsOwnHelp) {
         {"collect", "collect ADDRESS -c COMMUNITY [-o DIR]\n", "-o, --output DIR", true, true,
          "\n  4  incomplete: the file is kept; standard error names what was not read or was cut\n"},
         {"discover", "discover ADDRESS -c COMMUNITY\n", "-c, --community COMMUNITY", true, true,
-         "\n  4  the switch answered but no switch of its fabric did\n"},
+         "\n  4  the switch answered but no switch of its fabric did, or it names none\n"},
         {"request", "request configuration|discovery PARAM...\n", "read_community=", true, true,
          "\n  0  the request returned true\n"},
         {"traps", "traps [--listen ADDRESS] [-o DIR] [--count N] [--timeout SECONDS] [-v]\n", "--count N", true, true,
