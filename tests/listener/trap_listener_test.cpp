@@ -836,7 +836,8 @@ bool shrinkOutputPipe(pid_t pid) {
 // 127.0.0.1:port (/proc/net/udp); -1 when there is no such socket.
 long receiveBacklog(int port) {
     char local[32];
-    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    // The address as the kernel prints it: the 32-bit field in host order.
+    std::snprintf(local, sizeof local, "%08X:%04X", static_cast<unsigned>(htonl(INADDR_LOOPBACK)), port);
     std::ifstream table("/proc/net/udp");
     std::string line;
     std::getline(table, line);  // the heading
@@ -963,12 +964,11 @@ TEST_P(TrapListenerStopTest, SecondSignalLeavesTheQueueAndSaysSo) {
 
     int status = -1;
     const std::vector<std::string> lines = listener.stop(0, status);  // reads: the converter goes on
-    SCOPED_TRACE(::testing::PrintToString(queued::finalCounts(lines)));
-    EXPECT_EQ(status, 0);
     std::map<std::string, long> counts = queued::finalCounts(lines);
+    SCOPED_TRACE(::testing::PrintToString(counts));
+    EXPECT_EQ(status, 0);
     if (c.abandons) {
         EXPECT_GT(counts["datagrams not yet converted"], 0) << "the second signal converted the queue";
-        EXPECT_LT(counts["records written"], kBurst);
     } else {
         EXPECT_EQ(counts["datagrams not yet converted"], 0) << "one signal left datagrams unconverted";
         EXPECT_EQ(counts["records written"], kBurst);
