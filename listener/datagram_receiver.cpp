@@ -165,8 +165,10 @@ void DatagramReceiver::run(const ReceiverControl& control) {
             }
         }
     }
-    // What reached the socket before the stop is received, not lost.
-    if (!woken) readWaiting();
+    // What reached the socket before the stop is received, not lost: on a
+    // stop signal it is still converted; when the converter is done (--count)
+    // it stays in the queue, counted as not yet converted.
+    readWaiting();
     updateKernelDrops();
     _queue.close();
 

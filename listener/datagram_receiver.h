@@ -36,10 +36,11 @@ public:
     DatagramReceiver(int socket, DatagramQueue& queue, ListenerCounts& counts);
 
     // The thread's body: reads until SIGINT/SIGTERM, the idle timeout or the
-    // wake event; then reads what still waits in the socket (unless woken:
-    // then the converter wants no more) and closes the queue. Until the wake
-    // event it keeps answering SIGUSR1, and a second SIGINT/SIGTERM sets
-    // *control.abandon: the converter stops without the rest of the queue.
+    // wake event; then reads what still waits in the socket and closes the
+    // queue (when woken, the converter wants no more: what was read stays
+    // queued, counted as not yet converted). Until the wake event it keeps
+    // answering SIGUSR1, and a second SIGINT/SIGTERM sets *control.abandon:
+    // the converter stops without the rest of the queue.
     void run(const ReceiverControl& control);
 
     // Reads every datagram waiting in the socket now, without blocking, and

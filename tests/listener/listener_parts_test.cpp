@@ -6,7 +6,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +22,9 @@
 #include "hostlib/snmp/usm_profile.h"
 #include "hostlib/snmp/usm_receiver.h"
 #include "listener/datagram_queue.h"
+#include "listener/datagram_receiver.h"
 #include "listener/inform_answer.h"
+#include "listener/listener_counts.h"
 #include "listener/listener_options.h"
 #include "listener/recent_messages.h"
 #include "listener/trap_pdu_mapping.h"
@@ -246,6 +256,79 @@ TEST(RecentMessagesTest, KeepsKeysForTheirTimeWithinTheBound) {
     EXPECT_FALSE(recent.seen("k1", 200.0)) << "the oldest goes at the bound";
     EXPECT_TRUE(recent.seen("k2", 200.0));
     EXPECT_TRUE(recent.seen("k4", 200.0));
+}
+
+// The receiving thread, stopped with datagrams still waiting in its socket:
+// by a stop signal, or by the converter once --count was reached (the wake
+// event). Either way it reads them before it closes the queue, so they are
+// counted as received (and, left in the queue, as not yet converted):
+// "datagrams received" + "dropped by the kernel" stays every datagram sent.
+TEST(DatagramReceiverTest, WhatWaitsInTheSocketAtTheStopIsReceived) {
+    constexpr size_t kWaiting = 5;
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "a stop signal" : "the converter done");
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        const int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(sender, 0);
+        const std::vector<uint8_t> coldStart = fromHex(kColdStart);
+        for (size_t i = 0; i < kWaiting; ++i) {
+            ASSERT_EQ(sendto(sender, coldStart.data(), coldStart.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                             sizeof address),
+                      static_cast<ssize_t>(coldStart.size()));
+        }
+        close(sender);
+
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigset_t oldMask;
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stop, &oldMask), 0);
+        const int signals = signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
+        const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        ASSERT_GE(signals, 0);
+        ASSERT_GE(wake, 0);
+        const uint64_t one = 1;
+        // The signal is this thread's, which reads the signalfd.
+        if (bySignal) {
+            ASSERT_EQ(raise(SIGTERM), 0);
+        } else {
+            ASSERT_EQ(write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+        }
+
+        DatagramQueue queue(1 << 20);
+        ListenerCounts counts;
+        DatagramReceiver receiver(fd, queue, counts);
+        ReceiverControl control;
+        control.signalFd = signals;
+        control.wakeFd = wake;
+        size_t queued = 0;
+        // The converter's part: takes what is queued until the queue is
+        // closed, then wakes the receiver.
+        std::thread converter([&] {
+            std::deque<Datagram> out;
+            while (queue.popAll(out)) {
+                queued += out.size();
+                for (const Datagram& datagram : out) queue.release(DatagramQueue::footprint(datagram));
+            }
+            [[maybe_unused]] const ssize_t woken = write(wake, &one, sizeof one);
+        });
+        receiver.run(control);
+        converter.join();
+        EXPECT_EQ(counts.datagrams.load(), kWaiting);
+        EXPECT_EQ(queued, kWaiting);
+
+        close(wake);
+        close(signals);
+        close(fd);
+        pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    }
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -809,6 +812,199 @@ TEST(TrapListenerStartTest, RemovesTemporaryFilesOfEndedProcesses) {
     int status = -1;
     listener.stop(SIGTERM, status);
     EXPECT_EQ(status, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Stopping with datagrams still queued
+
+namespace queued {
+
+// The child's standard output (the pipe the test reads) made one page
+// small: with -v the converter writes a line per trap, so it blocks after a
+// few dozen traps until the test reads, while the receiving thread goes on
+// queueing. Nothing waits on the clock: the queue stays full until the test
+// drains the pipe.
+bool shrinkOutputPipe(pid_t pid) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool shrunk = fcntl(fd, F_SETPIPE_SZ, 4096) >= 0;
+    close(fd);
+    return shrunk;
+}
+
+// Bytes waiting in the receive buffer of the UDP socket bound to
+// 127.0.0.1:port (/proc/net/udp); -1 when there is no such socket.
+long receiveBacklog(int port) {
+    char local[32];
+    // The address as the kernel prints it: the 32-bit field in host order.
+    std::snprintf(local, sizeof local, "%08X:%04X", static_cast<unsigned>(htonl(INADDR_LOOPBACK)), port);
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues;
+        fields >> slot >> address >> remote >> state >> queues;
+        if (address == local) return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+    return -1;
+}
+
+// Sends `total` copies of the datagram to 127.0.0.1:port in rounds small
+// enough for any receive buffer, each once the listener has read the one
+// before: nothing is dropped by the kernel.
+bool sendPaced(int port, const std::string& datagram, int total) {
+    constexpr int kRound = 50;
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in to = loopbackAddress(port);
+    bool sent = true;
+    for (int i = 0; i < total && sent; ++i) {
+        sent = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+               static_cast<ssize_t>(datagram.size());
+        if ((i + 1) % kRound != 0 && i + 1 != total) continue;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sent && receiveBacklog(port) != 0) {
+            sent = std::chrono::steady_clock::now() < giveUp;
+            usleep(1000);
+        }
+    }
+    close(fd);
+    return sent;
+}
+
+// Waits until the process has taken the signal (it is no longer pending:
+// the listener read it from its signalfd). Two signals of one kind sent
+// before the first is taken would count as one.
+bool waitUntilTaken(pid_t pid, int signalNumber) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        unsigned long long pending = ~0ull;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) pending = std::stoull(line.substr(7), nullptr, 16);
+        }
+        if ((pending & (1ull << (signalNumber - 1))) == 0) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// The counts printed last (on stop), after any printed on SIGUSR1.
+std::map<std::string, long> finalCounts(const std::vector<std::string>& lines) {
+    size_t last = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("traps received: ", 0) == 0) last = i;
+    }
+    return countsOf(std::vector<std::string>(lines.begin() + static_cast<long>(last), lines.end()));
+}
+
+// What the listener left in its folder and said: every datagram received is
+// a record, counted as dropped, or not yet converted; the records are whole
+// (no temporary file, each the coldStart record it must be) and one per
+// "trap" line.
+void expectEveryDatagramAccountedFor(const std::vector<std::string>& lines, const TempDir& output, int sent) {
+    std::map<std::string, long> counts = finalCounts(lines);
+    EXPECT_EQ(counts["datagrams received"], sent);
+    EXPECT_EQ(counts["datagrams dropped by the kernel"], 0);
+    EXPECT_EQ(counts["traps received"], counts["records written"]);
+    EXPECT_EQ(counts["unknown traps"] + counts["records not written"] + counts["unparsable datagrams"], 0);
+    EXPECT_EQ(counts["records written"] + counts["datagrams not yet converted"] +
+                  counts["datagrams dropped by the listener"],
+              counts["datagrams received"]);
+    size_t trapLines = 0;
+    for (const std::string& line : lines) trapLines += line.rfind("trap ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(static_cast<long>(trapLines), counts["records written"]);
+
+    ExpectedRecord coldStart = recordOf("coldStart");
+    coldStart.genericTrap = "0";
+    coldStart.timeStamp = "1";
+    const std::vector<std::string> names = output.entries();
+    EXPECT_EQ(static_cast<long>(names.size()), counts["records written"]);
+    for (const std::string& name : names) {
+        EXPECT_NE(name.front(), '.') << "a temporary file stayed: " << name;
+        EXPECT_EQ(readFile(output.path() + "/" + name), coldStart.text()) << name;
+    }
+}
+
+}  // namespace queued
+
+struct StopCase {
+    const char* label;
+    std::vector<int> signals;  // sent one after the other, each once the one before was taken
+    bool abandons;             // the queue is left
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.label; }
+
+class TrapListenerStopTest : public ::testing::TestWithParam<StopCase> {};
+
+// A burst is queued behind a converter held up on its output; then the
+// signals, and SIGUSR1 once they were taken (the listener handles its
+// signals in order, so the queue's fate is settled when SIGUSR1 is taken).
+// One stop signal converts the whole queue; a second one leaves it, says
+// how much it left, and still exits 0 with only whole records.
+TEST_P(TrapListenerStopTest, SecondSignalLeavesTheQueueAndSaysSo) {
+    constexpr int kBurst = 600;
+    const StopCase& c = GetParam();
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    ASSERT_TRUE(queued::shrinkOutputPipe(listener.pid())) << std::strerror(errno);
+    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartDatagram(), kBurst));
+    for (const int signalNumber : c.signals) {
+        ASSERT_EQ(kill(listener.pid(), signalNumber), 0);
+        ASSERT_TRUE(queued::waitUntilTaken(listener.pid(), signalNumber)) << strsignal(signalNumber);
+    }
+    ASSERT_EQ(kill(listener.pid(), SIGUSR1), 0);
+    ASSERT_TRUE(queued::waitUntilTaken(listener.pid(), SIGUSR1));
+
+    int status = -1;
+    const std::vector<std::string> lines = listener.stop(0, status);  // reads: the converter goes on
+    std::map<std::string, long> counts = queued::finalCounts(lines);
+    SCOPED_TRACE(::testing::PrintToString(counts));
+    EXPECT_EQ(status, 0);
+    if (c.abandons) {
+        EXPECT_GT(counts["datagrams not yet converted"], 0) << "the second signal converted the queue";
+    } else {
+        EXPECT_EQ(counts["datagrams not yet converted"], 0) << "one signal left datagrams unconverted";
+        EXPECT_EQ(counts["records written"], kBurst);
+    }
+    queued::expectEveryDatagramAccountedFor(lines, output, kBurst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrapListenerStopTest,
+    ::testing::Values(StopCase{"SIGTERM once", {SIGTERM}, false}, StopCase{"SIGINT once", {SIGINT}, false},
+                      StopCase{"SIGINT twice", {SIGINT, SIGINT}, true},
+                      StopCase{"SIGTERM twice", {SIGTERM, SIGTERM}, true},
+                      StopCase{"SIGINT then SIGTERM", {SIGINT, SIGTERM}, true}));
+
+// --count N with more than N datagrams queued: N records and no more, the
+// rest counted as not yet converted, exit status 0.
+TEST(TrapListenerOptionsTest, CountLeavesTheRestOfTheQueueUnconverted) {
+    constexpr int kCount = 100;
+    constexpr int kBurst = 300;
+    TempDir output;
+    TempDir scratch;
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr",
+                               {"--count", std::to_string(kCount)}))
+        << readFile(scratch.path() + "/stderr");
+    ASSERT_TRUE(queued::shrinkOutputPipe(listener.pid())) << std::strerror(errno);
+    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartDatagram(), kBurst));
+
+    int status = -1;
+    const std::vector<std::string> lines = listener.stop(0, status);  // it ends by itself once read
+    std::map<std::string, long> counts = queued::finalCounts(lines);
+    SCOPED_TRACE(::testing::PrintToString(counts));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(counts["records written"], kCount);
+    EXPECT_EQ(counts["datagrams not yet converted"], kBurst - kCount);
+    queued::expectEveryDatagramAccountedFor(lines, output, kBurst);
 }
 
 }  // namespace

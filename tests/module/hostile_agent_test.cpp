@@ -319,4 +319,65 @@ TEST_F(HostileAgentTest, DiscoveryOfRefusedAddressesEndsInSeconds) {
     EXPECT_EQ(statistic(run.err, "timeouts"), "0") << run.err;
 }
 
+// An agent slow on the last requests of a collection, but within the
+// timeout: every answer comes in time, so the collection is complete (exit
+// 0, a record without a block not read or cut) and its file is byte for
+// byte the one the same agent gave while it was fast (the file names the
+// agent's port). Every table is read whole, so no row limit makes either run
+// incomplete. The agent counts requests from its start: a first agent
+// measures what a collection costs, and the second is slow on the last
+// requests of its second collection, whatever the collection costs.
+TEST_F(HostileAgentTest, SlowWithinTheTimeoutGivesTheCompleteFile) {
+    constexpr unsigned long kSlowRequests = 60;
+    struct Run {
+        ProcessResult process;
+        std::string content;
+        std::string record;
+        unsigned long requests = 0;
+    };
+    const auto collect = [](const HostileAgent& agent, const std::vector<std::string>& options) {
+        const std::string folder = makeTempDir("pelmora-hostile-out");
+        std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o", folder,
+                                         "--no-row-limits"};
+        args.insert(args.end(), options.begin(), options.end());
+        Run run{runProcess(args, {"PELMORA_STATS=1"}), "", "", 0};
+        const std::string sent = statistic(run.process.err, "requests sent");
+        run.requests = sent.empty() ? 0 : std::stoul(sent);
+        const std::vector<std::string> names = collectionFiles(folder);
+        if (names.size() == 1) {
+            const std::string path = folder + "/" + names[0];
+            run.content = readFile(path);
+            run.record = readFile(path.substr(0, path.size() - 4) + ".record.json");
+        }
+        expectFolderOutcome(folder, run.process, 0);
+        removeTree(folder);
+        return run;
+    };
+    unsigned long requests = 0;
+    {
+        HostileAgent measuring(recording(), {});
+        ASSERT_TRUE(measuring.start()) << measuring.errors();
+        requests = collect(measuring, {}).requests;
+    }
+    ASSERT_GT(requests, 2 * kSlowRequests);
+
+    const std::string slowFrom = std::to_string(2 * requests - kSlowRequests + 1);
+    HostileAgent agent(recording(), {"--misbehave", "slow", "--delay", "0.1", "--from-request", slowFrom});
+    ASSERT_TRUE(agent.start()) << agent.errors();
+    const Run fast = collect(agent, {});
+    ASSERT_EQ(fast.process.exitStatus, 0) << fast.process.err;
+    ASSERT_EQ(fast.requests, requests) << "the first collection met the slow answers";
+    ASSERT_FALSE(fast.content.empty());
+
+    const Run slow = collect(agent, kShortTimeouts);
+    EXPECT_EQ(slow.process.exitStatus, 0) << slow.process.err;
+    expectNoSanitizerReport(slow.process);
+    EXPECT_GE(slow.requests, requests) << "the slow answers were not met";
+    EXPECT_NE(slow.record.find("\"complete\": true"), std::string::npos) << slow.record;
+    for (const char* incomplete : {"\"not-read\"", "\"cut\"", "\"reason\""}) {
+        EXPECT_EQ(slow.record.find(incomplete), std::string::npos) << incomplete << " in " << slow.record;
+    }
+    EXPECT_TRUE(slow.content == fast.content) << "the slow agent's collection file differs from the fast one's";
+}
+
 }  // namespace
