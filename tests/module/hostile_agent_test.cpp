@@ -139,7 +139,7 @@ const CollectCase kWireCases[] = {
     {"GarbageDatagrams", {"--misbehave", "garbage", "--from-request", "3"}, true, 4, 20},
     {"DyingAfter30Requests", {"--misbehave", "die", "--from-request", "30"}, true, 4, 20},
     {"DyingAfterTheFirstAnswer", {"--misbehave", "die"}, true, 4, 20},
-    {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "1290"}, true, 4, 60},
+    {"SlowWithinTheTimeout", {"--misbehave", "slow", "--delay", "0.1", "--from-request", "200"}, true, 4, 60},
     {"SlowerThanTheTimeout", {"--misbehave", "slow", "--delay", "1", "--from-request", "30"}, true, 4, 20},
     {"SilentAfter30Requests", {"--misbehave", "silent", "--from-request", "30"}, true, 4, 20},
 };
