@@ -10,24 +10,6 @@
 #include "hostapi/collect_file.h"
 #include "support/snmpsim.h"
 
-TempDir::TempDir() : _path(makeTempDir("pelmora-hostlib-test")) {}
-
-TempDir::~TempDir() { removeTree(_path); }
-
-std::vector<std::string> TempDir::entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(_path)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool shapeMatches(const std::string& shape, const std::string& text) {
     size_t at = 0;
     auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };

@@ -11,7 +11,7 @@
 
 #include "collect_dir.h"
 #include "hostapi/trap_pdu.h"
-#include "log_capture.h"
+#include "support/test_log.h"
 #include "support/scripted_agent.h"
 
 extern "C" {
