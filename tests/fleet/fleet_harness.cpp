@@ -8,15 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/test_files.h"
-#include "support/snmpsim.h"
 
 std::string pelmoraPath() { return std::string(PELMORA_BINARY_DIR) + "/cli/pelmora"; }
 

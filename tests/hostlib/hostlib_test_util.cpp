@@ -1,14 +1,9 @@
 // Helpers of the host-library tests (see hostlib_test_util.h).
 #include "hostlib_test_util.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "hostapi/collect_file.h"
-#include "support/snmpsim.h"
 
 bool shapeMatches(const std::string& shape, const std::string& text) {
     size_t at = 0;
