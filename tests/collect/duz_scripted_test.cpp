@@ -13,7 +13,7 @@
 #include "collect/block_catalogue.h"
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
-#include "module/log_capture.h"
+#include "support/test_log.h"
 #include "support/scripted_agent.h"
 #include "switch/mds_int.h"
 #include "tests/collect/walk_harness.h"

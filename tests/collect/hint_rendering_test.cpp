@@ -17,6 +17,7 @@
 #include "collect/block_catalogue.h"
 #include "hostapi/collect_file.h"
 #include "hostapi/snmp_access.h"
+#include "support/test_files.h"
 #include "support/scripted_agent.h"
 #include "support/snmpsim.h"
 
@@ -79,13 +80,6 @@ const Special* specialFor(const RowCase& row, const std::string& column) {
         }
     }
     return nullptr;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class HintRendering : public ::testing::Test {

@@ -13,22 +13,12 @@
 #include "support/scoped_env.h"
 #include "support/snmpsim.h"
 #include "support/udp_relay.h"
+#include "support/test_process.h"
 #include "tests/collect/walk_harness.h"
 
 namespace {
 
 constexpr const char* kSysName = "core \"A\" <1> & co";
-
-std::string runCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // The ENTRY lines of one block element.
 size_t entries(const std::string& xml, const std::string& block) {
@@ -44,7 +34,7 @@ protected:
         dir = makeTempDir("pelmora-gen");
         const std::string generator = std::string("/usr/bin/python3 ") + PELMORA_SOURCE_DIR + "/tools/gen_mds_switch.py";
         ASSERT_EQ(system((generator + " --sys-name '" + kSysName + "' -o " + dir + "/mds.snmprec").c_str()), 0);
-        summary = runCommand(generator + " --summary");
+        summary = commandOutput(generator + " --summary");
         sim = std::make_unique<SnmpSimulator>();
         sim->addRecording("mds", dir + "/mds.snmprec");
         sim->addRecording("o\"ne&", dir + "/mds.snmprec");

@@ -4,6 +4,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -71,36 +74,57 @@ protected:
 };
 std::unique_ptr<SnmpSimulator> TableWalkerTest::sim;
 
-TEST_F(TableWalkerTest, CompleteTableGoesThroughTheRowPassWithoutDots) {
-    WalkOutcome out = walk("full", "TEST_BLOCK");
-    EXPECT_TRUE(out.result);
-    EXPECT_EQ(out.xml, "\t<TEST_BLOCK  mib=\"TEST-MIB\">\n" + entry(1) + entry(2) + entry(3) + "\t</TEST_BLOCK>\n");
-    EXPECT_EQ(out.console, "");
-    EXPECT_EQ(out.failed, "");
+// One walk of TEST_BLOCK (an ordinary table: row pass first) over a served
+// table, and what it must give (std::nullopt: not checked).
+struct WalkCase {
+    const char* name;
+    const char* community;
+    std::optional<bool> result;
+    std::optional<std::string> xml;
+    std::optional<std::string> console;
+    std::optional<std::string> failed;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+std::string block(const std::string& entries) {
+    return "\t<TEST_BLOCK  mib=\"TEST-MIB\">\n" + entries + "\t</TEST_BLOCK>\n";
 }
 
-TEST_F(TableWalkerTest, HoleInFirstRowSendsWholeTableThroughHoleTolerantPass) {
-    WalkOutcome out = walk("firsthole", "TEST_BLOCK");
-    EXPECT_TRUE(out.result);
-    EXPECT_EQ(out.xml,
-              "\t<TEST_BLOCK  mib=\"TEST-MIB\">\n" + entry(1, false) + entry(2) + entry(3) + "\t</TEST_BLOCK>\n");
-    EXPECT_EQ(out.console, "..");
+std::vector<WalkCase> walkCases() {
+    return {
+        {"CompleteTableGoesThroughTheRowPassWithoutDots", "full", true, block(entry(1) + entry(2) + entry(3)), "", ""},
+        {"HoleInFirstRowSendsWholeTableThroughHoleTolerantPass", "firsthole", true,
+         block(entry(1, false) + entry(2) + entry(3)), "..", std::nullopt},
+        {"HoleInLaterRowEndsRowPassEarlyWithoutHolePass", "laterhole", true, block(entry(1)), "", std::nullopt},
+        {"EmptyTableWritesNothingAndIsListedAsFailed", "empty", false, "", ".", "TEST_BLOCK:"},
+        {"InstancesAreFollowedNumericallyNotAsText", "nineten", std::nullopt, block(entry(9) + entry(10)),
+         std::nullopt, std::nullopt},
+        {"ObjectUnderColumnTenDoesNotContinueColumnOne", "col10", false, std::nullopt, std::nullopt, "TEST_BLOCK:"},
+    };
 }
 
-TEST_F(TableWalkerTest, HoleInLaterRowEndsRowPassEarlyWithoutHolePass) {
-    WalkOutcome out = walk("laterhole", "TEST_BLOCK");
-    EXPECT_TRUE(out.result);
-    EXPECT_EQ(out.xml, "\t<TEST_BLOCK  mib=\"TEST-MIB\">\n" + entry(1) + "\t</TEST_BLOCK>\n");
-    EXPECT_EQ(out.console, "");
+class TableWalkerCaseTest : public TableWalkerTest, public testing::WithParamInterface<WalkCase> {};
+
+TEST_P(TableWalkerCaseTest, WritesWhatTheTableHolds) {
+    const WalkCase& c = GetParam();
+    WalkOutcome out = walk(c.community, "TEST_BLOCK");
+    if (c.result) {
+        EXPECT_EQ(out.result, *c.result);
+    }
+    if (c.xml) {
+        EXPECT_EQ(out.xml, *c.xml);
+    }
+    if (c.console) {
+        EXPECT_EQ(out.console, *c.console);
+    }
+    if (c.failed) {
+        EXPECT_EQ(out.failed, *c.failed);
+    }
 }
 
-TEST_F(TableWalkerTest, EmptyTableWritesNothingAndIsListedAsFailed) {
-    WalkOutcome out = walk("empty", "TEST_BLOCK");
-    EXPECT_FALSE(out.result);
-    EXPECT_EQ(out.xml, "");
-    EXPECT_EQ(out.console, ".");
-    EXPECT_EQ(out.failed, "TEST_BLOCK:");
-}
+INSTANTIATE_TEST_SUITE_P(Walks, TableWalkerCaseTest, testing::ValuesIn(walkCases()),
+                         [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TableWalkerTest, RowLimitCapsBothPasses) {
     WalkOutcome rowPass = walk("long", "TEST_BLOCK", 16);
@@ -110,17 +134,6 @@ TEST_F(TableWalkerTest, RowLimitCapsBothPasses) {
     EXPECT_EQ(countOf(holePass.xml, "<ENTRY "), 16u);
     EXPECT_NE(holePass.xml.find(entry(16)), std::string::npos);
     EXPECT_EQ(holePass.xml.find(entry(17)), std::string::npos);
-}
-
-TEST_F(TableWalkerTest, InstancesAreFollowedNumericallyNotAsText) {
-    WalkOutcome out = walk("nineten", "TEST_BLOCK");
-    EXPECT_EQ(out.xml, "\t<TEST_BLOCK  mib=\"TEST-MIB\">\n" + entry(9) + entry(10) + "\t</TEST_BLOCK>\n");
-}
-
-TEST_F(TableWalkerTest, ObjectUnderColumnTenDoesNotContinueColumnOne) {
-    WalkOutcome out = walk("col10", "TEST_BLOCK");
-    EXPECT_FALSE(out.result);
-    EXPECT_EQ(out.failed, "TEST_BLOCK:");
 }
 
 TEST_F(TableWalkerTest, FourKnownHoleTablesNeverUseTheRowPass) {

@@ -1,6 +1,7 @@
 // Test harness for the table walkers: runs one walk of an MDSInt against a
 // live session and returns what it wrote to the collection file, to the
-// console and to _failed_blocks.
+// console and to _failed_blocks. Files and log lines come from the shared
+// test support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "hostapi/snmp_access.h"
 #include "support/recording_text.h"
 #include "support/snmpsim.h"
+#include "support/test_files.h"
+#include "support/test_log.h"
 #include "switch/mds_int.h"
 
 struct WalkOutcome {
@@ -23,13 +26,6 @@ struct WalkOutcome {
     std::string console;
     std::string failed;
 };
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs `walk` (a callable taking MDSInt&, CollectFile*, SNMPInt*) with a
 // collection file in a private directory, capturing the console.
@@ -86,26 +82,4 @@ inline std::string wwnHex(const std::string& wwn) {
     for (char c : wwn)
         if (c != ':') text += c;
     return text;
-}
-
-// The log file's lines without their time stamps: "<level> <category> <text>".
-inline std::vector<std::string> logLinesWithoutTime(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = readFile(path);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        const size_t blank = line.find(' ');
-        lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-        start = end + 1;
-    }
-    return lines;
-}
-
-inline size_t countOf(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
-    return count;
 }

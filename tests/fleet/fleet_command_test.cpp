@@ -140,7 +140,7 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
     ProcessResult results[2];
     const char* jobs[2] = {"1", "8"};
     for (int r = 0; r < 2; ++r) {
-        const std::string inventory = writeTextFile(path(std::string("inventory-") + jobs[r]), switches.inventory(runs[r].members));
+        const std::string inventory = writeFile(path(std::string("inventory-") + jobs[r]), switches.inventory(runs[r].members));
         const std::string out = path(std::string("out-") + jobs[r]);
         results[r] = runProcess(fleetCommand(inventory, out, {"-j", jobs[r]}), {}, 120);
         const ProcessResult& result = results[r];
@@ -149,7 +149,7 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
         EXPECT_EQ(filesEndingWith(out, ".xml").size(), 11u);
         EXPECT_TRUE(filesEndingWith(out, ".tmp").empty());
         EXPECT_EQ(filesEndingWith(out, ".log").size(), 12u);  // one per switch
-        const std::string tsv = readTextFile(out + "/fleet-summary.tsv");
+        const std::string tsv = readFile(out + "/fleet-summary.tsv");
         EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\n'), 13);
         EXPECT_NE(tsv.find(switches.endpoint(runs[r].silent) + "\t\t\tFAILED: no answer from "), std::string::npos) << tsv;
 
@@ -198,7 +198,7 @@ TEST_F(FleetCommandTest, DiscoverCollectsWhatTheListedSwitchesFindEachOnce) {
     };
     for (const auto& c : cases) {
         const std::string out = path(std::string("out-") + std::to_string(&c - cases));
-        const std::string inventory = writeTextFile(out + ".inventory", switches.inventory(c.listed));
+        const std::string inventory = writeFile(out + ".inventory", switches.inventory(c.listed));
         const ProcessResult result = runProcess(fleetCommand(inventory, out, {"--discover"}), {}, 120);
         SCOPED_TRACE(std::string(c.name) + "\n" + result.out + result.err);
         EXPECT_EQ(result.exitStatus, 0);
@@ -233,7 +233,7 @@ TEST_F(FleetCommandTest, ShardsWithDiscoveryCollectEverySwitchOnce) {
     switches.serve(0, "fabric", smallSwitchRecording("seed", 1, {switches.endpoint(memberB), switches.endpoint(memberC)}));
     switches.serve(1, "fabric", smallSwitchRecording("member", 2, {switches.endpoint(seed)}));
     ASSERT_TRUE(switches.start());
-    const std::string inventory = writeTextFile(path("seed.inventory"), switches.inventory({seed}));
+    const std::string inventory = writeFile(path("seed.inventory"), switches.inventory({seed}));
 
     std::map<std::string, int> collectedIn;  // address -> shard
     size_t files = 0;
@@ -244,7 +244,7 @@ TEST_F(FleetCommandTest, ShardsWithDiscoveryCollectEverySwitchOnce) {
         SCOPED_TRACE("shard " + std::to_string(shard) + "\n" + result.out + result.err);
         EXPECT_EQ(result.exitStatus, 0);
         files += filesEndingWith(out, ".xml").size();
-        const std::string tsv = readTextFile(out + "/fleet-summary.tsv");
+        const std::string tsv = readFile(out + "/fleet-summary.tsv");
         ASSERT_EQ(tsv.rfind("switch\t", 0), 0u);
         for (size_t at = tsv.find('\n') + 1; at < tsv.size(); at = tsv.find('\n', at) + 1) {
             const std::string address = tsv.substr(at, tsv.find('\t', at) - at);
@@ -273,7 +273,7 @@ TEST_F(FleetCommandTest, KilledWorkerIsReportedAndTheOthersComplete) {
     ASSERT_TRUE(switches.start());
 
     const std::string out = path("out");
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    const std::string inventory = writeFile(path("inventory"), switches.inventory(members));
     BackgroundProcess fleet(fleetCommand(inventory, out, {"-j", "5"}));
     const struct {
         size_t member;
@@ -308,7 +308,7 @@ TEST_F(FleetCommandTest, KilledWorkerIsReportedAndTheOthersComplete) {
 
 // The real user id of a process (the first field of "Uid:" in its status).
 long realUid(pid_t pid) {
-    std::istringstream status(readTextFile("/proc/" + std::to_string(pid) + "/status"));
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("Uid:", 0) == 0) return std::atol(line.c_str() + 4);
@@ -355,11 +355,11 @@ TEST_F(FleetCommandTest, SecretsStayOffWorkerCommandLinesAndEnvironments) {
     ASSERT_TRUE(switches.start());
 
     ASSERT_EQ(chmod(_dir.c_str(), 0777), 0);
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    const std::string inventory = writeFile(path("inventory"), switches.inventory(members));
     ASSERT_EQ(chmod(inventory.c_str(), 0644), 0);
     const std::string authPhrase = "Auth-Pass-Phrase-From-A-File";
     const std::string privPhrase = "Priv-Pass-Phrase-In-The-Environment";
-    const std::string phraseFile = writeTextFile(path("auth-phrase"), authPhrase + "\n");
+    const std::string phraseFile = writeFile(path("auth-phrase"), authPhrase + "\n");
     ASSERT_EQ(chmod(phraseFile.c_str(), 0600), 0);
     ASSERT_EQ(chown(phraseFile.c_str(), runAs, static_cast<gid_t>(-1)), 0);
     std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "3", "--auth-passphrase-file", phraseFile});
@@ -422,7 +422,7 @@ TEST_F(FleetCommandTest, OneSwitchUnderFiveSpellingsIsCollectedOnce) {
                                                 "localhost:" + port, "udp:127.0.0.1:" + port};
     std::string text;
     for (const std::string& spelling : spellings) text += spelling + " public\n";
-    const std::string inventory = writeTextFile(path("inventory"), text);
+    const std::string inventory = writeFile(path("inventory"), text);
     const ProcessResult result = runProcess(fleetCommand(inventory, path("out"), {}), {}, 120);
     SCOPED_TRACE(result.out + result.err);
     EXPECT_EQ(result.exitStatus, 0);
@@ -449,7 +449,7 @@ TEST_F(FleetCommandTest, InterruptStopsWorkersKeepsCompleteFilesAndPrintsSummary
     ASSERT_TRUE(switches.start());
 
     const std::string out = path("out");
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory({fast1, fast2, slow, waiting}));
+    const std::string inventory = writeFile(path("inventory"), switches.inventory({fast1, fast2, slow, waiting}));
     BackgroundProcess fleet(fleetCommand(inventory, out, {"-j", "1"}));
     std::vector<ChildProcess> workers;
     for (int wait = 0; wait < 600; ++wait) {
@@ -492,7 +492,7 @@ TEST_F(FleetCommandTest, WorkersEndWhenTheFleetStopsOrDies) {
     const size_t slow = switches.add(0, "fabric", {200, -1, 0});
     switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
     ASSERT_TRUE(switches.start());
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory({slow}));
+    const std::string inventory = writeFile(path("inventory"), switches.inventory({slow}));
     {
         SCOPED_TRACE("a stopped worker and Ctrl-C");
         BackgroundProcess fleet(fleetCommand(inventory, path("out-stopped"), {"-j", "1"}));
@@ -546,7 +546,7 @@ TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string out = path("out-" + std::to_string(i));
         const std::string inventory =
-            writeTextFile(out + ".inventory", switches.inventory({pairs[i].first, pairs[i].second}));
+            writeFile(out + ".inventory", switches.inventory({pairs[i].first, pairs[i].second}));
         const ProcessResult result = runProcess(fleetCommand(inventory, out, {"--retry", cases[i].retry}), {}, 60);
         SCOPED_TRACE(std::string("--retry ") + cases[i].retry + "\n" + result.out + result.err);
         EXPECT_EQ(result.exitStatus, cases[i].exitStatus);
@@ -564,7 +564,7 @@ TEST_F(FleetCommandTest, LiveStatusOnATerminal) {
     for (int i = 0; i < 3; ++i) members.push_back(switches.add(0, "fabric", {kAnswerDelayMs, -1, 0}));
     switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
     ASSERT_TRUE(switches.start());
-    const std::string inventory = writeTextFile(path("inventory"), switches.inventory(members));
+    const std::string inventory = writeFile(path("inventory"), switches.inventory(members));
     std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "2"});
     const TerminalRun run = runOnTerminal(argv, 160);
     const std::string& screen = run.screen;
@@ -579,8 +579,8 @@ TEST_F(FleetCommandTest, LiveStatusOnATerminal) {
 
 // Usage errors end with status 2 and a message, before any worker runs.
 TEST_F(FleetCommandTest, UsageErrorsEndWithStatusTwo) {
-    writeTextFile(path("good"), "127.0.0.1:1 public\n");
-    writeTextFile(path("a-file"), "not a folder\n");
+    writeFile(path("good"), "127.0.0.1:1 public\n");
+    writeFile(path("a-file"), "not a folder\n");
     const struct {
         const char* name;
         std::vector<std::string> arguments;  // after "fleet"
@@ -611,7 +611,7 @@ TEST_F(FleetCommandTest, UsageErrorsEndWithStatusTwo) {
                            : argument == "A-FILE"  ? path("a-file")
                                                    : argument);
         }
-        if (c.inventory != nullptr) writeTextFile(path("inventory"), c.inventory);
+        if (c.inventory != nullptr) writeFile(path("inventory"), c.inventory);
         const ProcessResult result = runProcess(argv, {}, 30);
         EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

@@ -8,23 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "module/test_files.h"
-#include "support/snmpsim.h"
-
-namespace {
-
-double nowSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
+#include "support/test_files.h"
 
 std::string pelmoraPath() { return std::string(PELMORA_BINARY_DIR) + "/cli/pelmora"; }
 
@@ -56,26 +43,6 @@ std::string smallSwitchRecording(const std::string& sysName, int wwnByte, const 
     return text;
 }
 
-std::string writeTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return path;
-}
-
-std::string readTextFile(const std::string& path) { return readFile(path); }
-
-std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 std::string lineWith(const std::string& text, const std::string& part) {
     std::istringstream in(text);
     std::string line;
@@ -92,47 +59,6 @@ std::string summaryRow(const std::string& text, const std::string& address) {
         if (line.rfind(address + " ", 0) == 0) return line;
     }
     return "";
-}
-
-BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& environment) {
-    _dir = makeTempDir("pelmora-fleet-run");
-    const std::string outPath = _dir + "/out", errPath = _dir + "/err";
-    _startedAt = nowSeconds();
-    // A worker killed with a crash signal leaves no core file behind.
-    _pid = spawnProcess(argv, environment, outPath, errPath, true);
-}
-
-BackgroundProcess::~BackgroundProcess() {
-    if (_pid > 0) {
-        kill(_pid, SIGKILL);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-    }
-    removeTree(_dir);
-}
-
-std::string BackgroundProcess::outputSoFar() const { return readFile(_dir + "/out"); }
-
-ProcessResult BackgroundProcess::wait(int limitSeconds) {
-    ProcessResult result;
-    if (_pid <= 0) return result;
-    int status = 0;
-    const double deadline = _startedAt + limitSeconds;
-    while (waitpid(_pid, &status, WNOHANG) == 0) {
-        if (nowSeconds() > deadline) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    _pid = -1;
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    result.seconds = nowSeconds() - _startedAt;
-    result.out = readFile(_dir + "/out");
-    result.err = readFile(_dir + "/err");
-    return result;
 }
 
 std::vector<ChildProcess> childrenOf(pid_t parent) {

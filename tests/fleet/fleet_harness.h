@@ -1,6 +1,6 @@
-// Helpers for the tests of `pelmora fleet`: small simulated MDS switches, a
-// fleet process run in the background (to be killed or interrupted), and
-// looks at the output folder.
+// Helpers for the tests of `pelmora fleet`: small simulated MDS switches,
+// looks at the output and at a fleet's worker processes, and a run on a
+// pseudo-terminal. Files and processes come from the shared test support.
 #pragma once
 
 #include <sys/types.h>
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "module/run_process.h"
+#include "support/test_files.h"
+#include "support/test_process.h"
 
 // The `pelmora` of this build.
 std::string pelmoraPath();
@@ -22,34 +23,11 @@ std::string smallSwitchRecording(const std::string& sysName, int wwnByte, const 
 // Rows (ENTRY elements) a collection of smallSwitchRecording writes.
 constexpr int kSmallSwitchRows = 4;
 
-std::string writeTextFile(const std::string& path, const std::string& text);
-std::string readTextFile(const std::string& path);
-
-// The names in `directory` that end with `suffix` (hidden ones too).
-std::vector<std::string> filesEndingWith(const std::string& directory, const std::string& suffix);
-
 // The line of `text` that contains `part` ("" when none).
 std::string lineWith(const std::string& text, const std::string& part);
 // The summary table's row of the switch at `address` ("" when none): the
 // row starts with the address and a blank, progress lines do not.
 std::string summaryRow(const std::string& text, const std::string& address);
-
-// A process started in the background; its output goes to files.
-class BackgroundProcess {
-public:
-    BackgroundProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
-    ~BackgroundProcess();
-    pid_t pid() const { return _pid; }
-    // Waits for the end (killing it after limitSeconds) and collects the output.
-    ProcessResult wait(int limitSeconds = 120);
-    // The output written so far.
-    std::string outputSoFar() const;
-
-private:
-    std::string _dir;
-    pid_t _pid = -1;
-    double _startedAt = 0;
-};
 
 // The processes whose parent is `parent`, with their command lines
 // (arguments joined by blanks).

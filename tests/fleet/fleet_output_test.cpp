@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fleet/fleet_harness.h"
-#include "module/run_process.h"
+#include "support/test_process.h"
 #include "support/snmpsim.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST_F(FleetOutputTest, SwitchTextsNeverReachTheTerminalAsControlSequences) {
     simulator.addRecordingText("hostile", recording);
     ASSERT_TRUE(simulator.start()) << simulator.logPath();
     const std::string inventory =
-        writeTextFile(path("inventory"), simulator.endpoint() + " hostile\n127.0.0.1:1 public\n");
+        writeFile(path("inventory"), simulator.endpoint() + " hostile\n127.0.0.1:1 public\n");
     std::vector<std::string> argv = {pelmoraPath(), "fleet", inventory, "-o", path("out")};
     argv.insert(argv.end(), kFastSnmp.begin(), kFastSnmp.end());
     const ProcessResult result = runProcess(argv, {}, 120);
@@ -62,13 +62,13 @@ TEST_F(FleetOutputTest, SwitchTextsNeverReachTheTerminalAsControlSequences) {
     EXPECT_NE(result.out.find("2 switches: 1 collected, 1 failed"), std::string::npos) << result.out;
     EXPECT_EQ(controlBytes(result.out), std::vector<unsigned char>{}) << result.out;
     EXPECT_EQ(controlBytes(result.err), std::vector<unsigned char>{}) << result.err;
-    EXPECT_EQ(controlBytes(readTextFile(path("out") + "/fleet-summary.tsv")), std::vector<unsigned char>{});
+    EXPECT_EQ(controlBytes(readFile(path("out") + "/fleet-summary.tsv")), std::vector<unsigned char>{});
 }
 
 TEST_F(FleetOutputTest, LinesFitANarrowTerminalWithoutCuttingPaths) {
     const int columns = 50;
     const std::string out = path("output-folder-with-a-name-longer-than-the-terminal-is-wide");
-    const std::string inventory = writeTextFile(path("inventory"), "127.0.0.1:1 public\n127.0.0.1:2 public\n");
+    const std::string inventory = writeFile(path("inventory"), "127.0.0.1:1 public\n127.0.0.1:2 public\n");
     std::vector<std::string> argv = {pelmoraPath(), "fleet", inventory, "-o", out, "-j", "1"};
     argv.insert(argv.end(), kFastSnmp.begin(), kFastSnmp.end());
     const TerminalRun run = runOnTerminal(argv, columns);

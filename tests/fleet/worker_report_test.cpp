@@ -107,7 +107,7 @@ TEST(WorkerReport, SummarizesTheCollectionFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile(dir + "/file.xml", c.text);
+        const std::string path = writeFile(dir + "/file.xml", c.text);
         const CollectionSummary summary = summarizeCollection(path);
         EXPECT_TRUE(summary.readable);
         EXPECT_EQ(summary.kind, c.kind);
@@ -120,7 +120,7 @@ TEST(WorkerReport, SummarizesTheCollectionFile) {
 
 TEST(WorkerReport, ReadsTheLogFromTheAttemptsOffset) {
     const std::string dir = makeTempDir("pelmora-worker-report");
-    const std::string path = writeTextFile(dir + "/switch.log", "first attempt\nSNMP requests sent: 2\nsecond\n");
+    const std::string path = writeFile(dir + "/switch.log", "first attempt\nSNMP requests sent: 2\nsecond\n");
     EXPECT_EQ(readLogFrom(path, 36), "second\n");
     EXPECT_EQ(readLogFrom(path, 0).substr(0, 5), "first");
     EXPECT_EQ(readLogFrom(dir + "/missing.log", 0), "");
@@ -134,7 +134,7 @@ TEST(WorkerReport, RemovesTheTemporaryFilesOfOneWorker) {
     for (const char* name : {".cisco_127.0.0.1_20261212T204447Z_4242-1.xml.tmp", ".cisco_10.0.0.1_20261212T204447Z_4242-2.xml.tmp",
                              "cisco_127.0.0.1_20261212T204447Z_4242-3.xml", ".cisco_127.0.0.1_20261212T204447Z_42420-1.xml.tmp",
                              ".cisco_127.0.0.1_20261212T204447Z_14242-1.xml.tmp", "4242.log"}) {
-        writeTextFile(dir + "/" + name, "x");
+        writeFile(dir + "/" + name, "x");
     }
     EXPECT_EQ(removeWorkerTempFiles(dir, 4242), 2);
     EXPECT_EQ(filesEndingWith(dir, ".tmp").size(), 2u);

@@ -1,32 +1,9 @@
 // Helpers of the host-library tests (see hostlib_test_util.h).
 #include "hostlib_test_util.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "hostapi/collect_file.h"
-#include "support/snmpsim.h"
-
-TempDir::TempDir() : _path(makeTempDir("pelmora-hostlib-test")) {}
-
-TempDir::~TempDir() { removeTree(_path); }
-
-std::vector<std::string> TempDir::entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(_path)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool shapeMatches(const std::string& shape, const std::string& text) {
     size_t at = 0;

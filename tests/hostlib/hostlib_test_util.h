@@ -1,6 +1,6 @@
-// Small helpers of the host-library tests (ScopedEnv comes from the shared
-// test support): a private output directory, and capturing what an SNMPInt
-// writes into a collection file.
+// Small helpers of the host-library tests (ScopedEnv, TempDir and readFile
+// come from the shared test support): text shapes, and capturing what an
+// SNMPInt writes into a collection file.
 #pragma once
 
 #include <functional>
@@ -8,22 +8,9 @@
 #include <vector>
 
 #include "support/scoped_env.h"
+#include "support/test_files.h"
 
 class CollectFile;
-
-// A temporary directory, removed with its content at scope end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return _path; }
-    std::vector<std::string> entries() const;  // names, sorted, hidden ones included
-
-private:
-    std::string _path;
-};
-
-std::string readFile(const std::string& path);
 
 // True when `text` has the given shape: '#' stands for one digit, '+' for one
 // or more digits, every other character for itself.

@@ -8,16 +8,9 @@
 
 #include "hostapi/log.h"
 #include "hostlib_test_util.h"
+#include "support/test_log.h"
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) result.push_back(line);
-    return result;
-}
 
 class LogTest : public ::testing::Test {
 protected:
@@ -48,7 +41,7 @@ TEST_F(LogTest, LevelFilter) {
         EXPECT_EQ(text.find(" 1000 2 trace\n") != std::string::npos, c.at1000);
         EXPECT_EQ(text.find(" 2000 2 failure\n") != std::string::npos, c.at2000);
         EXPECT_EQ(text.find(" 3000 2 serious\n") != std::string::npos, c.at3000);
-        EXPECT_EQ(lines(text).size(), static_cast<size_t>(c.at1000 + c.at2000 + c.at3000));
+        EXPECT_EQ(textLines(text).size(), static_cast<size_t>(c.at1000 + c.at2000 + c.at3000));
     }
 }
 
@@ -72,7 +65,7 @@ TEST_F(LogTest, OneLinePerCallWithExactlyOneLineEnd) {
     std::string text = readFile(path());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
-    auto logged = lines(text);
+    auto logged = textLines(text);
     ASSERT_EQ(logged.size(), std::size(cases) + 1);
     const size_t stamp = std::string("2026-01-01T00:00:00.000Z ").size();
     for (size_t i = 0; i < logged.size(); ++i) {
@@ -100,8 +93,8 @@ TEST_F(LogTest, AppendsToAnExistingFileAndFollowsTheVariable) {
         ScopedEnv log("PELMORA_LOG", other.c_str());
         logMessage(2000, 2, "third");
     }
-    EXPECT_EQ(lines(readFile(path())).size(), 2u);
-    EXPECT_EQ(lines(readFile(other)).size(), 1u);
+    EXPECT_EQ(textLines(readFile(path())).size(), 2u);
+    EXPECT_EQ(textLines(readFile(other)).size(), 1u);
 }
 
 TEST_F(LogTest, DefaultIsStandardError) {

@@ -13,24 +13,12 @@
 #include <string>
 
 #include "support/snmpsim.h"
+#include "support/test_process.h"
 
 namespace {
 
-// Output of a command (snmpget from the snmp package), for checks that must
-// not depend on the library under test.
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
 std::string snmpget(const SnmpSimulator& simulator, const std::string& community, const std::string& oid) {
-    return run("snmpget -v2c -t 2 -r 1 -On -c " + community + " " + simulator.endpoint() + " " + oid + " 2>&1");
+    return commandOutput("snmpget -v2c -t 2 -r 1 -On -c " + community + " " + simulator.endpoint() + " " + oid + " 2>&1");
 }
 
 TEST(SnmpsimFixtureTest, SortsRecordLinesNumericallyAndKeepsTheLastDuplicate) {

@@ -28,6 +28,7 @@
 #include "listener/listener_options.h"
 #include "listener/recent_messages.h"
 #include "listener/trap_pdu_mapping.h"
+#include "support/trap_datagrams.h"
 
 namespace {
 
@@ -101,11 +102,9 @@ TEST(ByteSizeTest, ReadsPlainNumbersAndPowersOf1024) {
     }
 }
 
-std::vector<uint8_t> fromHex(const std::string& hex) {
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<uint8_t> fromHex(const std::string& hex) { return bytesOf(hexBytes(hex)); }
 
 sockaddr_in loopbackSource() {
     sockaddr_in source{};
@@ -115,13 +114,8 @@ sockaddr_in loopbackSource() {
     return source;
 }
 
-// snmptrap -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1
-const char* const kColdStart =
-    "304302010104067075626c6963a736020456a0b5b60201000201003028300d06082b060102010103004301013017060a2b06"
-    "010603010104010006092b0601060301010501";
-
 TEST(TrapPduMappingTest, MapsADatagramBufferWithItsSource) {
-    const std::vector<uint8_t> bytes = fromHex(kColdStart);
+    const std::vector<uint8_t> bytes = bytesOf(coldStartTrap());
     const sockaddr_in source = loopbackSource();
     TrapPduMapping mapping;
     ASSERT_TRUE(mapDatagram(bytes.data(), bytes.size(), reinterpret_cast<const sockaddr*>(&source), sizeof source,
@@ -141,7 +135,7 @@ TEST(TrapPduMappingTest, MapsADatagramBufferWithItsSource) {
 }
 
 TEST(TrapPduMappingTest, RefusesWhatIsNoUsableNotification) {
-    const std::vector<uint8_t> coldStart = fromHex(kColdStart);
+    const std::vector<uint8_t> coldStart = bytesOf(coldStartTrap());
     const struct {
         const char* label;
         std::vector<uint8_t> bytes;
@@ -200,12 +194,8 @@ TEST(TrapPduMappingTest, MalformedSnmpV3HeaderNeverReachesTheParser) {
 
 // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1: the PDU tag
 // (0xa6) lies at offset 13, its error-status value at 23.
-const char* const kColdStartInform =
-    "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
-    "010603010104010006092b0601060301010501";
-
 TEST(InformAnswerTest, FindsTheTagOfPlainV2cInformsOnly) {
-    const std::vector<uint8_t> inform = fromHex(kColdStartInform);
+    const std::vector<uint8_t> inform = bytesOf(coldStartInform());
     auto changed = [&](size_t at, uint8_t value) {
         std::vector<uint8_t> bytes = inform;
         bytes[at] = value;
@@ -217,7 +207,7 @@ TEST(InformAnswerTest, FindsTheTagOfPlainV2cInformsOnly) {
         size_t tagAt;
     } cases[] = {
         {"inform", inform, 13},
-        {"trap", fromHex(kColdStart), 0},
+        {"trap", bytesOf(coldStartTrap()), 0},
         {"error-status 1", changed(23, 1), 0},
         {"error-index 2", changed(26, 2), 0},
         {"version 1 (SNMPv1)", changed(4, 0), 0},
@@ -277,7 +267,7 @@ TEST(DatagramReceiverTest, WhatWaitsInTheSocketAtTheStopIsReceived) {
         ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
         const int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         ASSERT_GE(sender, 0);
-        const std::vector<uint8_t> coldStart = fromHex(kColdStart);
+        const std::vector<uint8_t> coldStart = bytesOf(coldStartTrap());
         for (size_t i = 0; i < kWaiting; ++i) {
             ASSERT_EQ(sendto(sender, coldStart.data(), coldStart.size(), 0, reinterpret_cast<sockaddr*>(&address),
                              sizeof address),

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/test_process.h"
+
 const char* const kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 
 namespace {
@@ -23,32 +24,10 @@ namespace {
 constexpr int kLineWaitMs = 20000;
 constexpr int kExitWaitMs = 20000;
 
-void addEnvironment(const std::vector<std::string>& environment) {
-    for (const std::string& entry : environment) {
-        const size_t equals = entry.find('=');
-        if (equals != std::string::npos) setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-    }
-}
-
 }  // namespace
 
 int runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        addEnvironment(environment);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runProcess(argv, environment).exitStatus;
 }
 
 sockaddr_in loopbackAddress(int port) {
@@ -78,27 +57,10 @@ ListenerProcess::~ListenerProcess() {
 
 bool ListenerProcess::start(const std::string& listen, const std::string& dir, const std::string& stderrPath,
                             const std::vector<std::string>& options, const std::vector<std::string>& environment) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    _pid = fork();
-    if (_pid < 0) return false;
-    if (_pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        addEnvironment(environment);
-        std::vector<std::string> argv = {kPelmora, "traps", "--listen", listen, "-o", dir, "--timeout", "120", "-v"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        std::vector<char*> args;
-        for (std::string& arg : argv) args.push_back(arg.data());
-        args.push_back(nullptr);
-        execv(kPelmora, args.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    _out = pipeFds[0];
+    std::vector<std::string> argv = {kPelmora, "traps", "--listen", listen, "-o", dir, "--timeout", "120", "-v"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    _pid = spawnProcessPiped(argv, environment, stderrPath, _out);
+    if (_pid <= 0) return false;
     const std::optional<std::string> ready = readLine();
     const std::string prefix = "listening on ";
     if (!ready || ready->rfind(prefix, 0) != 0) return false;

@@ -14,9 +14,9 @@
 // The `pelmora` of this build.
 extern const char* const kPelmora;
 
-// Runs a command to its end with standard output and error discarded; the
-// environment entries NAME=VALUE are added to the child's. Returns its exit
-// status, or -1.
+// Runs a command (a path, or a program looked up in PATH) to its end with
+// its output not kept; the environment entries NAME=VALUE are added to the
+// child's. Returns its exit status, or -1 (killed after 120 s).
 int runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 
 // Sends one UDP datagram to 127.0.0.1:port.

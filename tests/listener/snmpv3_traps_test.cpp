@@ -26,25 +26,15 @@
 #include <vector>
 
 #include "listener/listener_process.h"
+#include "support/test_process.h"
 #include "traps/trap_test_util.h"
 
 namespace {
 
-using traptest::readFile;
-using traptest::TempDir;
-
 const std::string kAuth = "v3trap-auth-" + std::to_string(getpid());
 const std::string kPriv = "v3trap-priv-" + std::to_string(getpid());
 
-std::string processTable() {
-    std::string table;
-    if (FILE* ps = popen("ps -eo args", "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, ps) != nullptr) table += line;
-        pclose(ps);
-    }
-    return table;
-}
+std::string processTable() { return commandOutput("ps -eo args"); }
 
 // An SNMPv3 sender's settings: a temporary snmp.conf found through SNMPCONFPATH.
 class SenderConf {
@@ -281,13 +271,9 @@ TEST(SnmpV3Traps, RefusedCredentialsFileStopsTheListener) {
     chmod(credentials.c_str(), 0644);
     const std::string command = std::string(kPelmora) + " --credentials " + credentials +
                                 " traps --listen udp:127.0.0.1:0 --timeout 5 2>&1";
-    std::string output;
-    FILE* run = popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    char chunk[1024];
-    while (std::fgets(chunk, sizeof chunk, run) != nullptr) output += chunk;
-    const int status = pclose(run);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    int status = -1;
+    const std::string output = commandOutput(command, &status);
+    EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("pelmora traps: the credentials file " + credentials +
                           " is refused: others can read it (mode 0644)"),
               std::string::npos)

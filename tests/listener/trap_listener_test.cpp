@@ -33,14 +33,15 @@
 
 #include "listener/listener_process.h"
 #include "traps/trap_catalogue.h"
+#include "support/trap_datagrams.h"
 #include "traps/trap_test_util.h"
 
 namespace {
 
 using traptest::ExpectedParameter;
 using traptest::ExpectedRecord;
-using traptest::readFile;
-using traptest::TempDir;
+using traptest::recordOf;
+using traptest::row;
 
 // ---------------------------------------------------------------------------
 // Cases
@@ -69,25 +70,6 @@ struct ListenerCase {
 };
 
 void PrintTo(const ListenerCase& c, std::ostream* out) { *out << c.label; }
-
-const TrapDef& row(const char* trapName) {
-    for (const TrapDef& entry : trapList) {
-        if (std::strcmp(entry.trapName, trapName) == 0) return entry;
-    }
-    return trapList[0];
-}
-
-ExpectedRecord recordOf(const char* trapName, const char* community = "public") {
-    const TrapDef& entry = row(trapName);
-    ExpectedRecord record;
-    record.community = community;
-    record.trapOid = entry.trapOid;
-    record.trapName = entry.trapName;
-    record.mib = entry.mib;
-    record.expected = std::to_string(entry.trapExpectedParameters);
-    record.description = entry.description;
-    return record;
-}
 
 // The counts printed on stop when nothing was dropped and every record could
 // be written.
@@ -455,17 +437,6 @@ std::map<std::string, long> countsOf(const std::vector<std::string>& lines) {
     return values;
 }
 
-// A v2c coldStart trap as net-snmp's snmptrap sends it: community "public",
-// sysUpTime.0 1, snmpTrapOID.0 .1.3.6.1.6.3.1.1.5.1.
-std::string coldStartDatagram() {
-    const std::string hex =
-        "304302010104067075626c6963a736020456a0b5b60201000201003028300d06082b060102010103004301013017060a2b06"
-        "010603010104010006092b0601060301010501";
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
 struct LossCase {
     const char* label;
     std::vector<std::string> options;
@@ -492,7 +463,7 @@ TEST_P(TrapListenerLossTest, EveryDatagramSentIsReceivedOrCountedAsDropped) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in to = loopbackAddress(listener.port());
-    const std::string datagram = coldStartDatagram();
+    const std::string datagram = coldStartTrap();
     int sent = 0;
     for (int i = 0; i < kBurst; ++i) {
         if (sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
@@ -568,15 +539,10 @@ TEST(TrapListenerRecordsTest, RecordThatCannotBeWrittenIsCountedAsSuch) {
 // fields: from its own bytes when its error fields are zero, through
 // net-snmp after parsing when they are not. Both become records.
 TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
-    // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1 (tag at 13,
-    // error-status at 23)
-    const std::string hex =
-        "304302010104067075626c6963a636020478e14f4c0201000201003028300d06082b060102010103004301013017060a2b06"
-        "010603010104010006092b0601060301010501";
-    std::string inform;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) inform += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    // snmpinform -v 2c -c public ADDRESS 1 .1.3.6.1.6.3.1.1.5.1
+    const std::string inform = coldStartInform();
     std::string expected = inform;
-    expected[13] = static_cast<char>(0xa2);
+    expected[kPduTagOffset] = static_cast<char>(kResponsePduTag);
 
     TempDir output;
     TempDir scratch;
@@ -591,9 +557,9 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     for (const char errorStatus : {'\0', '\1'}) {
         SCOPED_TRACE("error-status " + std::to_string(errorStatus));
         std::string sent = inform;
-        sent[23] = errorStatus;
-        sent[20] = static_cast<char>(0x4c + errorStatus);
-        expected[20] = sent[20];
+        sent[kErrorStatusOffset] = errorStatus;
+        sent[kRequestIdLastOffset] = static_cast<char>(0x4c + errorStatus);
+        expected[kRequestIdLastOffset] = sent[kRequestIdLastOffset];
         ASSERT_EQ(sendto(fd, sent.data(), sent.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                   static_cast<ssize_t>(sent.size()));
         pollfd ready{fd, POLLIN, 0};
@@ -619,42 +585,6 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
 // Informs answered only once recorded
 
 namespace killed {
-
-// BER: one element with a short or long length.
-std::string element(uint8_t tag, const std::string& contents) {
-    std::string out(1, static_cast<char>(tag));
-    if (contents.size() < 128) {
-        out += static_cast<char>(contents.size());
-    } else {
-        out += static_cast<char>(0x82);
-        out += static_cast<char>(contents.size() >> 8);
-        out += static_cast<char>(contents.size() & 0xff);
-    }
-    return out + contents;
-}
-
-// A non-negative INTEGER (or TimeTicks) in its shortest form.
-std::string number(uint8_t tag, uint32_t value) {
-    std::string bytes;
-    do {
-        bytes.insert(bytes.begin(), static_cast<char>(value & 0xff));
-        value >>= 8;
-    } while (value != 0);
-    if (static_cast<uint8_t>(bytes[0]) & 0x80) bytes.insert(bytes.begin(), '\0');
-    return element(tag, bytes);
-}
-
-// snmpinform -v 2c -c public: coldStart with sysUpTime.0 = ticks; the tag
-// offset of its PDU is 13 (the request id keeps every length below 128).
-std::string coldStartInform(uint32_t requestId, uint32_t ticks) {
-    const std::string upTime = element(0x30, element(0x06, std::string("\x2b\x06\x01\x02\x01\x01\x03\x00", 8)) +
-                                                 number(0x43, ticks));
-    const std::string trapOid = element(0x30, element(0x06, std::string("\x2b\x06\x01\x06\x03\x01\x01\x04\x01\x00", 10)) +
-                                                  element(0x06, std::string("\x2b\x06\x01\x06\x03\x01\x01\x05\x01", 9)));
-    const std::string pdu = element(0xa6, number(0x02, requestId) + number(0x02, 0) + number(0x02, 0) +
-                                              element(0x30, upTime + trapOid));
-    return element(0x30, number(0x02, 1) + element(0x04, "public") + pdu);
-}
 
 // The timeStamp attribute of every record in the folder.
 std::set<uint32_t> recordedTimeStamps(const std::string& folder) {
@@ -694,9 +624,9 @@ TEST(TrapListenerInformTest, KilledListenerLosesNoAnsweredInform) {
     std::vector<bool> answered(kInforms, false);
     std::vector<std::chrono::steady_clock::time_point> sentAt(kInforms);
     for (uint32_t i = 0; i < kInforms; ++i) {
-        informs[i] = killed::coldStartInform(0x10000 + i, kFirstTicks + i);
+        informs[i] = coldStartInform(0x10000 + i, kFirstTicks + i);
         std::string answer = informs[i];
-        answer[13] = static_cast<char>(0xa2);
+        answer[kPduTagOffset] = static_cast<char>(kResponsePduTag);
         answerOf[answer] = i;
     }
     auto send = [&](uint32_t i) {
@@ -762,10 +692,10 @@ TEST(TrapListenerInformTest, InformSentAgainIsAnsweredWithoutASecondRecord) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in to = loopbackAddress(listener.port());
-    std::string plain = killed::coldStartInform(0x20001, 5001);
-    std::string withErrorStatus = killed::coldStartInform(0x20002, 5002);
+    std::string plain = coldStartInform(0x20001, 5001);
+    std::string withErrorStatus = coldStartInform(0x20002, 5002);
     withErrorStatus[22] = '\1';  // error-status 1: answered through net-snmp
-    std::string other = killed::coldStartInform(0x20003, 5003);
+    std::string other = coldStartInform(0x20003, 5003);
     for (const std::string* inform : {&plain, &plain, &withErrorStatus, &withErrorStatus, &other}) {
         ASSERT_EQ(sendto(fd, inform->data(), inform->size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
                   static_cast<ssize_t>(inform->size()));
@@ -954,7 +884,7 @@ TEST_P(TrapListenerStopTest, SecondSignalLeavesTheQueueAndSaysSo) {
     ASSERT_TRUE(listener.start("udp:127.0.0.1:0", output.path(), scratch.path() + "/stderr"))
         << readFile(scratch.path() + "/stderr");
     ASSERT_TRUE(queued::shrinkOutputPipe(listener.pid())) << std::strerror(errno);
-    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartDatagram(), kBurst));
+    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartTrap(), kBurst));
     for (const int signalNumber : c.signals) {
         ASSERT_EQ(kill(listener.pid(), signalNumber), 0);
         ASSERT_TRUE(queued::waitUntilTaken(listener.pid(), signalNumber)) << strsignal(signalNumber);
@@ -995,7 +925,7 @@ TEST(TrapListenerOptionsTest, CountLeavesTheRestOfTheQueueUnconverted) {
                                {"--count", std::to_string(kCount)}))
         << readFile(scratch.path() + "/stderr");
     ASSERT_TRUE(queued::shrinkOutputPipe(listener.pid())) << std::strerror(errno);
-    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartDatagram(), kBurst));
+    ASSERT_TRUE(queued::sendPaced(listener.port(), coldStartTrap(), kBurst));
 
     int status = -1;
     const std::vector<std::string> lines = listener.stop(0, status);  // it ends by itself once read

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
-#include "test_files.h"
+#include "support/test_process.h"
+#include "support/test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
@@ -24,14 +24,6 @@ ProcessResult pelmora(std::vector<std::string> args, const std::vector<std::stri
     args.insert(args.begin(), kPelmora);
     return runProcess(args, environment);
 }
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// A temporary directory that goes away with the test.
-struct TempDir {
-    std::string path = makeTempDir("pelmora-cli");
-    ~TempDir() { removeTree(path); }
-};
 
 TEST(PelmoraInfo, PrintsTheIdentityValues) {
     const ProcessResult run = pelmora({"info"});
@@ -230,10 +222,10 @@ TEST(PelmoraUsage, ErrorsExitWithTwoAndAMessage) {
 // files in it), a trap record given as a collection.
 TEST(PelmoraInput, WrongKindsOfInputAreNamed) {
     TempDir work;
-    const std::string empty = work.path + "/empty";
-    const std::string fleetFolder = work.path + "/fleet";
-    const std::string aFile = work.path + "/a-file";
-    const std::string trapRecord = work.path + "/trap.xml";
+    const std::string empty = work.path() + "/empty";
+    const std::string fleetFolder = work.path() + "/fleet";
+    const std::string aFile = work.path() + "/a-file";
+    const std::string trapRecord = work.path() + "/trap.xml";
     const std::string collection = fleetFolder + "/switch.xml";
     ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(fleetFolder.c_str(), 0700), 0);
@@ -274,7 +266,7 @@ TEST(PelmoraInput, WrongKindsOfInputAreNamed) {
     // Nothing was written beside the inputs.
     EXPECT_EQ(readFile(aFile), "not a folder\n");
     TempDir created;
-    const std::string missing = created.path + "/new/nested";
+    const std::string missing = created.path() + "/new/nested";
     const ProcessResult run = pelmora({"collect", "127.0.0.1:1", "-c", "public", "-o", missing, "--retries", "0",
                                        "--timeout", "0.2"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
@@ -301,7 +293,7 @@ TEST(PelmoraOptions, GlobalOptionsBeforeOrAfterTheCommandReachTheLibraries) {
         std::string shown;
         for (const std::string& arg : args) shown += arg + " ";
         TempDir logs;
-        const std::string log = logs.path + "/pelmora.log";
+        const std::string log = logs.path() + "/pelmora.log";
         std::vector<std::string> withLog = args;
         withLog.insert(withLog.begin(), {"--log", log});
         withLog.insert(withLog.end(), {"--log-level", "1000"});
@@ -345,14 +337,14 @@ TEST(PelmoraCollect, NoAgentFailsPromptlyAndLeavesNothing) {
     SilentUdpPort silent;
     ASSERT_GT(silent.port(), 0);
     const std::string address = silent.endpoint();
-    const std::string log = logs.path + "/pelmora.log";
+    const std::string log = logs.path() + "/pelmora.log";
     const ProcessResult run =
-        pelmora({"collect", address, "-c", "public", "-o", out.path, "--timeout", "0.2", "--retries", "0", "--log",
+        pelmora({"collect", address, "-c", "public", "-o", out.path(), "--timeout", "0.2", "--retries", "0", "--log",
                  log, "--log-level", "1000"},
                 {"PELMORA_STATS=1"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_LT(run.seconds, 20.0);
-    EXPECT_TRUE(directoryEntries(out.path).empty());
+    EXPECT_TRUE(directoryEntries(out.path()).empty());
     EXPECT_EQ(run.out.find("Collection file:"), std::string::npos);
     EXPECT_NE(run.err.find("no file was written"), std::string::npos) << run.err;
     // One GET per probe, each timed out, and no more.
@@ -377,7 +369,7 @@ TEST(PelmoraDiscover, NoAgentFails) {
 // request ends at once, without any SNMP traffic.
 TEST(PelmoraRequest, RawParametersReachTheModule) {
     TempDir logs;
-    const std::string log = logs.path + "/pelmora.log";
+    const std::string log = logs.path() + "/pelmora.log";
     const ProcessResult run =
         pelmora({"request", "configuration", "address=127.0.0.1:9", "vendor=cisco", "--log", log, "--log-level",
                  "1000"},
@@ -396,7 +388,7 @@ TEST(PelmoraRequest, RawParametersReachTheModule) {
 // an option; options before it still count.
 TEST(PelmoraRequest, ArgumentsAfterTheMarkAreParameters) {
     TempDir logs;
-    const std::string log = logs.path + "/pelmora.log";
+    const std::string log = logs.path() + "/pelmora.log";
     const ProcessResult run = pelmora(
         {"request", "--log", log, "configuration", "--", "address=127.0.0.1:9", "--log-level=1000", "-c"},
         {"PELMORA_LOG_LEVEL=1000"});
@@ -419,14 +411,14 @@ TEST(PelmoraCollect, ReachableSwitchWritesTheFileAndPrintsItsPath) {
                                "1.3.6.1.4.1.9.9.289.1.1.1.0|4x|2000000530001abf\n");
     ASSERT_TRUE(simulator.start()) << readFile(simulator.logPath());
     TempDir out;
-    const ProcessResult run = pelmora({"collect", simulator.endpoint(), "-c", "private", "-o", out.path});
+    const ProcessResult run = pelmora({"collect", simulator.endpoint(), "-c", "private", "-o", out.path()});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
 
-    const std::vector<std::string> files = collectionFiles(out.path);
+    const std::vector<std::string> files = collectionFiles(out.path());
     ASSERT_EQ(files.size(), 1u);
     // The file and its completeness record, nothing else.
-    EXPECT_EQ(directoryEntries(out.path).size(), 2u);
-    const std::string path = out.path + "/" + files[0];
+    EXPECT_EQ(directoryEntries(out.path()).size(), 2u);
+    const std::string path = out.path() + "/" + files[0];
     EXPECT_NE(readFile(path.substr(0, path.size() - 4) + ".record.json").find("\"complete\": true"),
               std::string::npos);
     // <source>_<address with ":" as "_">_<time>_<pid>-<sequence>.xml
@@ -466,15 +458,15 @@ TEST(PelmoraCollect, NoBulkAndSnmpV1SendNoGetBulkAndWriteTheSameFile) {
     std::string firstContent;
     for (const Case& c : cases) {
         TempDir out;
-        std::vector<std::string> args = {"collect", simulator.endpoint(), "-c", "private", "-o", out.path};
+        std::vector<std::string> args = {"collect", simulator.endpoint(), "-c", "private", "-o", out.path()};
         args.insert(c.options.size() > 1 ? args.begin() : args.end(), c.options.begin(), c.options.end());
         const ProcessResult run = pelmora(args, {"PELMORA_STATS=1"});
         const std::string label = c.options.empty() ? "default" : c.options[0];
         ASSERT_EQ(run.exitStatus, 0) << label << run.err;
         EXPECT_EQ(run.err.find("SNMP getbulk requests: 0\n") == std::string::npos, c.bulk) << label << run.err;
-        const std::vector<std::string> files = collectionFiles(out.path);
+        const std::vector<std::string> files = collectionFiles(out.path());
         ASSERT_EQ(files.size(), 1u);
-        const std::string content = readFile(out.path + "/" + files[0]);
+        const std::string content = readFile(out.path() + "/" + files[0]);
         EXPECT_NE(content.find("ipAdEntNetMask=\"255.0.0.0\""), std::string::npos) << label;
         if (firstContent.empty()) firstContent = content;
         EXPECT_EQ(content, firstContent) << label;
@@ -486,7 +478,7 @@ TEST(PelmoraCollect, NoBulkAndSnmpV1SendNoGetBulkAndWriteTheSameFile) {
 // listener stops by itself after 0.3 s without a datagram.
 TEST(PelmoraTraps, ArgumentsAfterTrapsGoToTheListener) {
     TempDir logs;
-    const std::string log = logs.path + "/pelmora.log";
+    const std::string log = logs.path() + "/pelmora.log";
     const ProcessResult run = pelmora({"--timeout", "5", "traps", "--listen", "udp:127.0.0.1:0", "--timeout", "0.3",
                                        "--log", log, "--log-level", "1000"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;

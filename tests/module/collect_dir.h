@@ -6,24 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "module/test_files.h"
-#include "support/snmpsim.h"
+#include "support/test_files.h"
 
 class CollectDir {
 public:
-    CollectDir() : _path(makeTempDir("pelmora-collect")) { setenv("PELMORA_COLLECT_DIR", _path.c_str(), 1); }
-    ~CollectDir() {
-        unsetenv("PELMORA_COLLECT_DIR");
-        removeTree(_path);
-    }
+    CollectDir() { setenv("PELMORA_COLLECT_DIR", _dir.path().c_str(), 1); }
+    ~CollectDir() { unsetenv("PELMORA_COLLECT_DIR"); }
     CollectDir(const CollectDir&) = delete;
     CollectDir& operator=(const CollectDir&) = delete;
 
-    const std::string& path() const { return _path; }
+    const std::string& path() const { return _dir.path(); }
 
     // Names of everything in the directory, temporary files included.
-    std::vector<std::string> entries() const { return directoryEntries(_path); }
+    std::vector<std::string> entries() const { return directoryEntries(_dir.path()); }
 
 private:
-    std::string _path;
+    TempDir _dir{"pelmora-collect"};
 };

@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
+#include "support/test_process.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 namespace {
 
 const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 const std::vector<std::string> kFast = {"--timeout", "0.2", "--retries", "1"};
-
-struct TempDir {
-    std::string path = makeTempDir("pelmora-outcome");
-    ~TempDir() { removeTree(path); }
-};
 
 ProcessResult collect(const std::string& address, const std::string& community, const std::string& folder) {
     std::vector<std::string> args = {kPelmora, "collect", address, "-c", community, "-o", folder};
@@ -78,12 +73,12 @@ TEST_F(CollectOutcomeTest, EachFailureHasItsOwnReasonAndNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir out;
-        const ProcessResult run = collect(c.address, c.community, out.path);
+        const ProcessResult run = collect(c.address, c.community, out.path());
         EXPECT_EQ(run.exitStatus, 1) << run.err;
         const std::string line = pelmoraLine(run.err);
         for (const std::string& text : c.said) EXPECT_NE(line.find(text), std::string::npos) << line;
         EXPECT_NE(line.find("; no file was written"), std::string::npos) << line;
-        EXPECT_TRUE(directoryEntries(out.path).empty());
+        EXPECT_TRUE(directoryEntries(out.path()).empty());
     }
 }
 
@@ -105,11 +100,11 @@ TEST_F(CollectOutcomeTest, StandardFcManagementSwitchesAndEmptyTablesAreComplete
     for (const Case& c : cases) {
         SCOPED_TRACE(c.community);
         TempDir out;
-        const ProcessResult run = collect(simulator->endpoint(), c.community, out.path);
+        const ProcessResult run = collect(simulator->endpoint(), c.community, out.path());
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        const std::vector<std::string> files = collectionFiles(out.path);
+        const std::vector<std::string> files = collectionFiles(out.path());
         ASSERT_EQ(files.size(), 1u);
-        const std::string path = out.path + "/" + files[0];
+        const std::string path = out.path() + "/" + files[0];
         const std::string content = readFile(path);
         EXPECT_EQ(content.find(c.root), 0u) << content.substr(0, 200);
         EXPECT_NE(content.find(std::string(c.block) + " mib="), std::string::npos);
@@ -124,9 +119,9 @@ TEST_F(CollectOutcomeTest, StandardFcManagementSwitchesAndEmptyTablesAreComplete
         std::vector<std::string> args = {kPelmora, "request", "configuration", "address=" + simulator->endpoint(),
                                          std::string("read_community=") + c.community};
         args.insert(args.end(), kFast.begin(), kFast.end());
-        const ProcessResult refused = runProcess(args, {"PELMORA_COLLECT_DIR=" + hostOnly.path});
+        const ProcessResult refused = runProcess(args, {"PELMORA_COLLECT_DIR=" + hostOnly.path()});
         EXPECT_EQ(refused.exitStatus, 1) << refused.err;
-        EXPECT_TRUE(directoryEntries(hostOnly.path).empty());
+        EXPECT_TRUE(directoryEntries(hostOnly.path()).empty());
     }
 }
 
@@ -146,38 +141,38 @@ TEST_F(CollectOutcomeTest, SwitchThatStopsAnsweringKeepsAnIncompleteFile) {
         HostileAgent agent(folder + "/switch.snmprec", {});
         ASSERT_TRUE(agent.start()) << agent.errors();
         std::vector<std::string> args = {kPelmora, "collect", agent.endpoint(), "-c", "public", "-o",
-                                         yesterday.path, "--no-row-limits"};
+                                         yesterday.path(), "--no-row-limits"};
         const ProcessResult whole = runProcess(args);
         EXPECT_EQ(whole.exitStatus, 0) << whole.err;
     }
     HostileAgent agent(folder + "/switch.snmprec", {"--misbehave", "silent", "--from-request", "60"});
     ASSERT_TRUE(agent.start()) << agent.errors();
     TempDir out;
-    const ProcessResult run = collect(agent.endpoint(), "public", out.path);
+    const ProcessResult run = collect(agent.endpoint(), "public", out.path());
     removeTree(folder);
     EXPECT_EQ(run.exitStatus, 4) << run.err;
     const std::string line = pelmoraLine(run.err);
     EXPECT_EQ(line.rfind("pelmora: incomplete collection: switch stopped answering after ", 0), 0u) << line;
     EXPECT_NE(line.find(" blocks not read"), std::string::npos) << line;
-    const std::vector<std::string> files = collectionFiles(out.path);
+    const std::vector<std::string> files = collectionFiles(out.path());
     ASSERT_EQ(files.size(), 1u);
-    const std::string path = out.path + "/" + files[0];
+    const std::string path = out.path() + "/" + files[0];
     const std::string record = readFile(path.substr(0, path.size() - 4) + ".record.json");
     EXPECT_NE(record.find("\"complete\": false"), std::string::npos);
     EXPECT_NE(record.find("\"outcome\": \"not-read\""), std::string::npos);
 
-    const ProcessResult view = runProcess({kPelmora, "view", path, "-o", out.path + "/page.html"});
+    const ProcessResult view = runProcess({kPelmora, "view", path, "-o", out.path() + "/page.html"});
     EXPECT_EQ(view.exitStatus, 0) << view.err;
-    const std::string page = readFile(out.path + "/page.html");
+    const std::string page = readFile(out.path() + "/page.html");
     EXPECT_NE(page.find("<div id=\"incomplete\" class=\"banner bad\"><strong>Incomplete collection:</strong> switch "
                         "stopped answering after "),
               std::string::npos);
     EXPECT_NE(page.find("id=\"collected-at\""), std::string::npos);
 
-    const std::vector<std::string> before = collectionFiles(yesterday.path);
+    const std::vector<std::string> before = collectionFiles(yesterday.path());
     ASSERT_EQ(before.size(), 1u);
     const ProcessResult diff =
-        runProcess({kPelmora, "diff", yesterday.path + "/" + before[0], path, "--colour", "never"});
+        runProcess({kPelmora, "diff", yesterday.path() + "/" + before[0], path, "--colour", "never"});
     EXPECT_EQ(diff.exitStatus, 4) << diff.out << diff.err;
     EXPECT_NE(diff.err.find("pelmora diff: partial comparison: "), std::string::npos) << diff.err;
     EXPECT_NE(diff.err.find("MDS_ZONE"), std::string::npos) << diff.err;

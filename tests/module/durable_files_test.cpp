@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
-#include "test_files.h"
+#include "support/test_process.h"
+#include "support/test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 
@@ -29,13 +29,6 @@ bool holdsTemporaryFile(const std::string& folder) {
     for (const std::string& name : directoryEntries(folder))
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
     return false;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class DurableFilesTest : public testing::Test {
@@ -180,7 +173,7 @@ TEST_F(DurableFilesTest, FailedWritesGiveFalseALogLineAndNoFile) {
     EXPECT_NE(run.err.find("pelmora: the collection"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Collection file:"), std::string::npos) << run.out;
     EXPECT_TRUE(directoryEntries(folder).empty()) << testing::PrintToString(directoryEntries(folder));
-    const std::string logText = readText(log);
+    const std::string logText = readFile(log);
     EXPECT_NE(logText.find(" 3000 1 CollectFile: writing "), std::string::npos) << logText;
     EXPECT_NE(logText.find("File too large"), std::string::npos) << logText;
     unlink(log.c_str());

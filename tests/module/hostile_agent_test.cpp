@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
-#include "test_files.h"
+#include "support/test_process.h"
+#include "support/test_files.h"
 #include "support/hostile_agent.h"
 #include "support/snmpsim.h"
 

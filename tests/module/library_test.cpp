@@ -12,6 +12,8 @@
 #include <string>
 
 #include "hostapi/module_api.h"
+#include "support/test_files.h"
+#include "support/test_process.h"
 
 namespace {
 
@@ -23,17 +25,6 @@ const std::set<std::string> kEntryPoints = {
     "Verify",    "EventError",     "EventInfo",      "ProductId", "ProductVersion",
     "FeatureVersion", "FeatureId", "FeatureName",    "ModInfo",   "FeatureDescription",
 };
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-        pclose(pipe);
-    }
-    return output;
-}
 
 class LoadedLibrary : public ::testing::Test {
 protected:
@@ -141,10 +132,7 @@ TEST(LibraryFile, VersionedNameAndSoname) {
 // The build marker and the texts a version resource would carry are data of
 // the binary, where `strings` finds them.
 TEST(LibraryFile, CarriesTheVersionMarkerAndVersionTexts) {
-    std::ifstream in(kLibrary, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string image = bytes.str();
+    const std::string image = readFile(kLibrary);
     for (const char* text : {"$BuildVer: 3.3.0.0 -  $", "FileVersion=3.3.0.0", "ProductVersion=3.3.0.0",
                              "FileDescription=Orvane Cisco Collection Module", "InternalName=Pelmora",
                              "OriginalFilename=Pelmora.dll"}) {

@@ -11,26 +11,9 @@
 
 #include "collect_dir.h"
 #include "hostapi/trap_pdu.h"
-#include "log_capture.h"
+#include "support/test_log.h"
+#include "support/linked_entry_points.h"
 #include "support/scripted_agent.h"
-
-extern "C" {
-bool Init();
-void Fini();
-bool Configuration(char** params, int32_t count);
-bool Discovery(char** params, int32_t count);
-bool SnmpTrap(TrapPdu* pdu);
-bool Verify();
-bool EventError();
-bool EventInfo();
-uint32_t ProductId();
-uint32_t ProductVersion();
-uint32_t FeatureVersion();
-uint32_t FeatureId();
-const char* FeatureName();
-const char* ModInfo();
-const char* FeatureDescription();
-}
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "collect_dir.h"
 #include "hostapi/collect_file.h"
-#include "log_capture.h"
+#include "support/test_log.h"
 #include "module/mds_global.h"
 #include "support/scripted_agent.h"
 

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "run_process.h"
-#include "test_files.h"
+#include "support/test_process.h"
+#include "support/test_files.h"
 #include "support/hostile_agent.h"
 #include "support/recording_text.h"
 #include "support/snmpsim.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,11 +32,6 @@ const std::string kPelmora = PELMORA_BINARY_DIR "/cli/pelmora";
 // table or a log finds nothing of another test's.
 const std::string kAuthPhrase = "auth-phrase-" + std::to_string(getpid());
 const std::string kPrivPhrase = "priv-phrase-" + std::to_string(getpid());
-
-struct TempDir {
-    std::string path = makeTempDir("pelmora-v3-cli");
-    ~TempDir() { removeTree(path); }
-};
 
 // A credentials file (mode 0600) with one profile for the agents matching `agents`.
 std::string writeCredentials(const std::string& dir, const std::string& agents, const std::string& user,
@@ -91,7 +83,7 @@ protected:
                           const std::string& credentials) {
         std::vector<std::string> argv = {kPelmora};
         argv.insert(argv.end(), args.begin(), args.end());
-        const std::string log = _dir.path + "/pelmora.log";
+        const std::string log = _dir.path() + "/pelmora.log";
         argv.insert(argv.end(), {"--log", log, "--log-level", "1000"});
         environment.push_back("PELMORA_SNMP_CREDENTIALS=" + credentials);
         const ProcessResult run = runProcess(argv, environment);
@@ -123,25 +115,25 @@ TEST_P(SnmpV3Collect, FilesAndConsoleMatchV2cByteForByte) {
     const std::string community = recording.substr(0, recording.find('.'));
     // An FC-management recording gets the probe object that makes it one.
     const std::string original = PELMORA_SHARED_DIR "/recordings/" + recording;
-    const std::string served = _dir.path + "/" + recording;
+    const std::string served = _dir.path() + "/" + recording;
     std::ofstream(served, std::ios::binary) << withFcManagementProbe(readFile(original));
     SnmpSimulator simulator;
     simulator.addRecording(community, served);
     addUsers(simulator);
     ASSERT_TRUE(simulator.start(60)) << readFile(simulator.logPath());
-    const std::string credentials = writeCredentials(_dir.path, simulator.endpoint(), "ops-priv", community);
-    const std::string noFile = _dir.path + "/none";
+    const std::string credentials = writeCredentials(_dir.path(), simulator.endpoint(), "ops-priv", community);
+    const std::string noFile = _dir.path() + "/none";
 
     auto collect = [&](const std::vector<std::string>& environment, const std::string& credentialsPath) {
         TempDir out;
         const ProcessResult run =
-            pelmora({"collect", simulator.endpoint(), "-c", community, "-o", out.path}, environment, credentialsPath);
+            pelmora({"collect", simulator.endpoint(), "-c", community, "-o", out.path()}, environment, credentialsPath);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         Collected collected;
-        const std::vector<std::string> files = collectionFiles(out.path);
+        const std::vector<std::string> files = collectionFiles(out.path());
         EXPECT_EQ(files.size(), 1u);
         if (files.size() != 1) return collected;
-        const std::string path = out.path + "/" + files[0];
+        const std::string path = out.path() + "/" + files[0];
         collected.content = readFile(path);
         collected.console = run.out;
         const size_t at = collected.console.find(path);
@@ -205,17 +197,17 @@ TEST_F(SnmpV3Cli, DiscoverOverV3MatchesV2c) {
     seed.addRecordingText("fabric", seedText);
     addUsers(seed);
     ASSERT_TRUE(seed.start()) << readFile(seed.logPath());
-    const std::string credentials = writeCredentials(_dir.path, "127.0.0.5?", "ops-priv", "fabric");
+    const std::string credentials = writeCredentials(_dir.path(), "127.0.0.5?", "ops-priv", "fabric");
     const std::vector<std::string> args = {"discover", seed.endpoint(), "-c", "fabric", "--timeout", "0.3",
                                            "--retries", "0"};
 
-    const ProcessResult v2c = pelmora(args, {}, _dir.path + "/none");
+    const ProcessResult v2c = pelmora(args, {}, _dir.path() + "/none");
     EXPECT_EQ(v2c.exitStatus, 0) << v2c.err;
     EXPECT_NE(v2c.out.find("  1: " + fabric[0]->endpoint()), std::string::npos) << v2c.out;
     EXPECT_NE(v2c.out.find("  2: " + fabric[1]->endpoint()), std::string::npos) << v2c.out;
     for (const V3Way& way : v3Ways("fabric")) {
         SCOPED_TRACE(way.label);
-        const ProcessResult v3 = pelmora(args, way.environment, way.credentialsFile ? credentials : _dir.path + "/none");
+        const ProcessResult v3 = pelmora(args, way.environment, way.credentialsFile ? credentials : _dir.path() + "/none");
         EXPECT_EQ(v3.exitStatus, 0) << v3.err;
         EXPECT_EQ(v3.out, v2c.out);
     }
@@ -252,15 +244,15 @@ TEST_F(SnmpV3Cli, RefusedSettingsAreExplainedOnTheConsole) {
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         TempDir out;
         const ProcessResult run =
-            pelmora({"collect", simulator.endpoint(), "-c", "public", "-o", out.path}, environment, _dir.path + "/none");
+            pelmora({"collect", simulator.endpoint(), "-c", "public", "-o", out.path()}, environment, _dir.path() + "/none");
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
         EXPECT_LT(run.seconds, 3.5);
-        EXPECT_TRUE(directoryEntries(out.path).empty());
+        EXPECT_TRUE(directoryEntries(out.path()).empty());
         EXPECT_EQ(run.err.find("not-" + kAuthPhrase), std::string::npos);
     }
 
-    const std::string credentials = writeCredentials(_dir.path, "*", "ops-priv", "public");
+    const std::string credentials = writeCredentials(_dir.path(), "*", "ops-priv", "public");
     chmod(credentials.c_str(), 0644);
     const ProcessResult refused = pelmora({"discover", simulator.endpoint(), "-c", "public"}, {}, credentials);
     EXPECT_EQ(refused.exitStatus, 1);
@@ -280,7 +272,7 @@ TEST_F(SnmpV3Cli, OptionsGiveTheSettings) {
                                "1.3.6.1.4.1.9.9.289.1.1.1.0|4x|2000000530001abf\n");
     addUsers(simulator);
     ASSERT_TRUE(simulator.start()) << readFile(simulator.logPath());
-    const std::string authFile = _dir.path + "/auth", privFile = _dir.path + "/priv";
+    const std::string authFile = _dir.path() + "/auth", privFile = _dir.path() + "/priv";
     std::ofstream(authFile) << kAuthPhrase << "\n";
     std::ofstream(privFile) << kPrivPhrase << "\n";
     chmod(authFile.c_str(), 0600);
@@ -289,14 +281,14 @@ TEST_F(SnmpV3Cli, OptionsGiveTheSettings) {
                                          "--auth-passphrase-file", authFile, "--priv-protocol", "AES",
                                          "--priv-passphrase-file", privFile, "--context", "public"};
     TempDir out;
-    std::vector<std::string> args = {"collect", simulator.endpoint(), "-c", "not-served", "-o", out.path};
+    std::vector<std::string> args = {"collect", simulator.endpoint(), "-c", "not-served", "-o", out.path()};
     args.insert(args.end(), v3.begin(), v3.end());
-    const ProcessResult run = pelmora(args, {}, _dir.path + "/none");
+    const ProcessResult run = pelmora(args, {}, _dir.path() + "/none");
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.out.find("Collection has been done successfully!!!"), std::string::npos) << run.out;
 
     chmod(privFile.c_str(), 0644);
-    const ProcessResult refused = pelmora(args, {}, _dir.path + "/none");
+    const ProcessResult refused = pelmora(args, {}, _dir.path() + "/none");
     EXPECT_EQ(refused.exitStatus, 2);
     EXPECT_NE(refused.err.find("pelmora: the pass phrase file " + privFile + " is refused: others can read it"),
               std::string::npos)
@@ -312,20 +304,14 @@ TEST_F(SnmpV3Cli, PassPhrasesStayOutOfTheProcessTable) {
     // A port that swallows datagrams keeps pelmora waiting while the process table is read.
     SilentUdpPort silentPort;
     const std::string silent = silentPort.endpoint();
-    const std::string credentials = writeCredentials(_dir.path, "*", "ops-priv", "public");
-    const std::string log = _dir.path + "/ps.log";
-    std::vector<std::string> args = {kPelmora, "collect", silent, "-c", "public", "-o", _dir.path, "--timeout", "1",
+    const std::string credentials = writeCredentials(_dir.path(), "*", "ops-priv", "public");
+    const std::string log = _dir.path() + "/ps.log";
+    std::vector<std::string> args = {kPelmora, "collect", silent, "-c", "public", "-o", _dir.path(), "--timeout", "1",
                                      "--retries", "1", "--log", log, "--log-level", "1000"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
-    environment.push_back("PELMORA_SNMP_CREDENTIALS=" + credentials);
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, kPelmora.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    TempDir console;
+    pid_t pid = spawnProcess(args, {"PELMORA_SNMP_CREDENTIALS=" + credentials}, console.path() + "/out",
+                             console.path() + "/err");
+    ASSERT_GT(pid, 0);
 
     int looks = 0;
     for (int i = 0; i < 10; ++i) {
@@ -334,12 +320,7 @@ TEST_F(SnmpV3Cli, PassPhrasesStayOutOfTheProcessTable) {
             pid = -1;
             break;
         }
-        FILE* ps = popen("ps -eo args", "r");
-        ASSERT_NE(ps, nullptr);
-        std::string table;
-        char line[4096];
-        while (std::fgets(line, sizeof line, ps) != nullptr) table += line;
-        pclose(ps);
+        const std::string table = commandOutput("ps -eo args");
         EXPECT_NE(table.find(kPelmora + " collect " + silent), std::string::npos) << "pelmora is running";
         expectNoPassPhrase(table, "ps");
         ++looks;

@@ -9,23 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" {
-bool Init();
-void Fini();
-bool Configuration(char** params, int32_t count);
-bool Discovery(char** params, int32_t count);
-bool SnmpTrap(TrapPdu* pdu);
-bool Verify();
-bool EventError();
-bool EventInfo();
-uint32_t ProductId();
-uint32_t ProductVersion();
-uint32_t FeatureVersion();
-uint32_t FeatureId();
-const char* FeatureName();
-const char* ModInfo();
-const char* FeatureDescription();
-}
+#include "support/linked_entry_points.h"
 
 namespace {
 int savedStdout = -1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "san/collection_completeness.h"
+#include "support/test_files.h"
 #include "viewer/collection_record.h"
 
 namespace {
@@ -67,11 +68,11 @@ TEST(SanCompleteness, WithoutRecordFailedBlocksAndFullTablesCount) {
 }
 
 TEST(SanCompleteness, RecordBesideTheFileDecides) {
-    char folder[] = "/tmp/san-completeness-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string xml = std::string(folder) + "/s.xml";
-    std::ofstream(std::string(folder) + "/s.record.json")
-        << R"({"format": 1, "complete": true, "blocks": [{"block": "MDS_FC_NAME_SERVER", "outcome": "empty"}]})";
+    TempDir folder("san-completeness");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string xml = folder.path() + "/s.xml";
+    writeFile(folder.path() + "/s.record.json",
+              R"({"format": 1, "complete": true, "blocks": [{"block": "MDS_FC_NAME_SERVER", "outcome": "empty"}]})");
     CollectionFile file;
     std::string error;
     // The failed-blocks list names an empty table; the record says it was read.
@@ -81,8 +82,6 @@ TEST(SanCompleteness, RecordBesideTheFileDecides) {
     EXPECT_TRUE(result.recordFound);
     EXPECT_TRUE(result.complete);
     EXPECT_TRUE(result.blocksMissing.empty());
-    std::remove((std::string(folder) + "/s.record.json").c_str());
-    std::remove(folder);
 }
 
 }  // namespace

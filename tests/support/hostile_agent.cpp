@@ -2,7 +2,6 @@
 #include "support/hostile_agent.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,22 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "support/snmpsim.h"
+#include "support/test_process.h"
 
 namespace {
 
 const char* const kAgentScript = PELMORA_SOURCE_DIR "/tools/hostile_agent.py";
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string endpointOf(const std::string& address, int port) {
     if (address.find(':') != std::string::npos) return "udp6:[" + address + "]:" + std::to_string(port);
@@ -49,26 +40,12 @@ bool HostileAgent::start(int timeoutSeconds) {
     std::vector<std::string> args = {"python3", kAgentScript, "--recording", _recording, "--address", _address,
                                      "--lifetime", "600"};
     args.insert(args.end(), _arguments.begin(), _arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int inFd = open("/dev/null", O_RDONLY);
-        if (outFd < 0 || errFd < 0 || inFd < 0) _exit(127);
-        dup2(inFd, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        execvp("python3", argv.data());
-        _exit(127);
-    }
+    const pid_t pid = spawnProcess(args, {}, out, err);
     if (pid < 0) return false;
     _pid = pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string text = readText(out);
+        const std::string text = readFile(out);
         if (!text.empty() && text.back() == '\n') {
             _port = std::atoi(text.c_str());
             return _port > 0;
@@ -108,7 +85,7 @@ bool HostileAgent::ended(int timeoutSeconds) {
 
 std::string HostileAgent::endpoint() const { return endpointOf(_address, _port); }
 
-std::string HostileAgent::errors() const { return _directory.empty() ? "" : readText(_directory + "/errors"); }
+std::string HostileAgent::errors() const { return _directory.empty() ? "" : readFile(_directory + "/errors"); }
 
 SilentUdpPort::SilentUdpPort(const std::string& address) : _address(address) {
     const bool ipv6 = address.find(':') != std::string::npos;

@@ -1,5 +1,6 @@
 // SnmpSimulator: starts, probes and stops a private snmpsimd (see snmpsim.h).
 #include "support/snmpsim.h"
+#include "support/test_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -101,21 +102,6 @@ std::string sortSnmprecText(const std::string& text) {
     return out;
 }
 
-std::string makeTempDir(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) return "";
-    chmod(buffer.data(), 0755);
-    return buffer.data();
-}
-
-void removeTree(const std::string& path) {
-    if (path.empty()) return;
-    std::error_code error;
-    fs::remove_all(path, error);
-}
-
 namespace {
 
 // A loopback socket address of either family ("127.0.0.1" or "::1").
@@ -193,15 +179,9 @@ std::string unpackRecording(const std::string& bz2Path) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bz2") == 0) name.resize(name.size() - 4);
     std::string target = dir + "/" + name;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* argv[] = {"bunzip2", "-k", "-c", bz2Path.c_str(), nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "bunzip2", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnProcess({"bunzip2", "-k", "-c", bz2Path}, {}, target, "/dev/null");
     int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         removeTree(dir);
         return "";
     }

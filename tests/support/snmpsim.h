@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_files.h"  // makeTempDir, removeTree
+
 // One SNMPv3 user of the simulator, in snmpsimd's terms: authProtocol MD5,
 // SHA, SHA224, SHA256, SHA384, SHA512 (empty: noAuthNoPriv); privProtocol
 // DES, AES, AES192, AES256 (key extension of Cisco devices), AES192BLMT,
@@ -104,9 +106,6 @@ std::string sortSnmprecText(const std::string& text);
 // parent path).
 std::string unpackRecording(const std::string& bz2Path);
 
-// A fresh private temporary directory (mode 0755) and its recursive removal.
-std::string makeTempDir(const std::string& prefix);
-void removeTree(const std::string& path);
 
 // A UDP port of `address` (IPv4 or IPv6) that was free a moment ago (bound with port 0,
 // then released); 0 on failure.

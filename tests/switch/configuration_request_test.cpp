@@ -14,16 +14,6 @@
 
 namespace {
 
-std::vector<std::string> filesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 class ConfigurationRequestTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -83,7 +73,7 @@ TEST_F(ConfigurationRequestTest, MdsSwitchIsCollectedAndLogged) {
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("NOT-OK"), std::string::npos);
-    const std::vector<std::string> files = filesIn(dir + "/out");
+    const std::vector<std::string> files = directoryEntries(dir + "/out");
     ASSERT_EQ(files.size(), 1u);
     const std::string xml = readFile(dir + "/out/" + files[0]);
     EXPECT_EQ(xml.rfind("<MDS_SW ipaddress=\"" + sim->endpoint() +
@@ -95,7 +85,7 @@ TEST_F(ConfigurationRequestTest, MdsSwitchIsCollectedAndLogged) {
 TEST_F(ConfigurationRequestTest, SwitchAnsweringOnlyTheSecondProbeIsCollectedAsDuz) {
     ASSERT_TRUE(request("duzonly"));
     EXPECT_EQ(countOf(log(), "> MDSInt::_test_snmp_connection connection NOT-OK - unknown -\n"), 1u);
-    const std::vector<std::string> files = filesIn(dir + "/out");
+    const std::vector<std::string> files = directoryEntries(dir + "/out");
     ASSERT_EQ(files.size(), 1u);
     const std::string xml = readFile(dir + "/out/" + files[0]);
     EXPECT_EQ(xml.rfind("<DUZ_SW ipaddress=\"" + sim->endpoint() +
@@ -119,7 +109,7 @@ TEST_F(ConfigurationRequestTest, CommandLineCollectLogsTheSessionAndKeepsTheFile
     EXPECT_NE(text.find(" 1000 2 MDSGlobal::configuration() touchedfile=1\n"), std::string::npos);
     EXPECT_EQ(text.find("NOT-OK"), std::string::npos);
     // The collection file and, from the command-line host, its record.
-    std::vector<std::string> files = filesIn(dir + "/out");
+    std::vector<std::string> files = directoryEntries(dir + "/out");
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], files[1].substr(0, files[1].size() - 4) + ".record.json");

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "hostapi/snmp_access.h"
 #include "support/snmpsim.h"
@@ -30,57 +32,54 @@ protected:
     }
     static void TearDownTestSuite() { sim.reset(); }
 
-    void SetUp() override {
-        logDir = makeTempDir("pelmora-log");
-        logPath = logDir + "/log";
-        setenv("PELMORA_LOG", logPath.c_str(), 1);
-        setenv("PELMORA_LOG_LEVEL", "1000", 1);
-    }
-    void TearDown() override {
-        unsetenv("PELMORA_LOG");
-        unsetenv("PELMORA_LOG_LEVEL");
-        removeTree(logDir);
-    }
-
     bool open(SNMPInt& session, const char* community) {
         return session.open(sim->endpoint().c_str(), community, 1, 2);
     }
-    std::string log() { return readFile(logPath); }
+    std::string log() { return readFile(logCapture.path()); }
 
     static std::unique_ptr<SnmpSimulator> sim;
-    std::string logDir, logPath;
+    LogCapture logCapture{"1000"};  // a private log per test
 };
 std::unique_ptr<SnmpSimulator> ConnectionTest::sim;
 
-TEST_F(ConnectionTest, MdsSwitchAnswersProbeOne) {
+// A first connection test against an agent that answers probe one, probe
+// two or neither: the result, the kind and WWN it fixes, and how often
+// `logPiece` stands in the log.
+struct ProbeCase {
+    const char* name;
+    const char* community;
+    bool result;
+    SwitchKind kind;
+    const char* wwn;
+    const char* logPiece;
+    size_t logCount;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
+class ConnectionProbeTest : public ConnectionTest, public testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ConnectionProbeTest, AnsweringProbeDecidesKindAndWwn) {
+    const ProbeCase& c = GetParam();
     SNMPInt session;
-    ASSERT_TRUE(open(session, "nexus"));
-    MDSInt sw("a", "nexus", 10, 3);
-    EXPECT_TRUE(sw._test_snmp_connection(&session));
-    EXPECT_EQ(sw._kind, SWITCH_KIND_MDS);
-    EXPECT_EQ(sw._wwn, "20:00:8c:60:4f:19:16:40");
-    EXPECT_EQ(log().find("_test_snmp_connection"), std::string::npos);
+    ASSERT_TRUE(open(session, c.community));
+    MDSInt sw("a", c.community, 10, 3);
+    EXPECT_EQ(sw._test_snmp_connection(&session), c.result);
+    EXPECT_EQ(sw._kind, c.kind);
+    EXPECT_EQ(sw._wwn, c.wwn);
+    EXPECT_EQ(countOf(log(), c.logPiece), c.logCount);
 }
 
-TEST_F(ConnectionTest, SwitchAnsweringOnlyProbeTwoIsDuz) {
-    SNMPInt session;
-    ASSERT_TRUE(open(session, "probe2only"));
-    MDSInt sw("a", "probe2only", 10, 3);
-    EXPECT_TRUE(sw._test_snmp_connection(&session));
-    EXPECT_EQ(sw._kind, SWITCH_KIND_DUZ);
-    EXPECT_EQ(sw._wwn, "10:00:00:05:33:aa:bb:cc");
-    EXPECT_EQ(countOf(log(), "> MDSInt::_test_snmp_connection connection NOT-OK - unknown -\n"), 1u);
-}
-
-TEST_F(ConnectionTest, SwitchAnsweringNeitherProbeLeavesKindTwo) {
-    SNMPInt session;
-    ASSERT_TRUE(open(session, "neither"));
-    MDSInt sw("a", "neither", 10, 3);
-    EXPECT_FALSE(sw._test_snmp_connection(&session));
-    EXPECT_EQ(sw._kind, SWITCH_KIND_DUZ);
-    EXPECT_EQ(sw._wwn, "");
-    EXPECT_EQ(countOf(log(), "connection NOT-OK - unknown -\n"), 2u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Probes, ConnectionProbeTest,
+    testing::Values(ProbeCase{"MdsSwitchAnswersProbeOne", "nexus", true, SWITCH_KIND_MDS, "20:00:8c:60:4f:19:16:40",
+                              "_test_snmp_connection", 0},
+                    ProbeCase{"SwitchAnsweringOnlyProbeTwoIsDuz", "probe2only", true, SWITCH_KIND_DUZ,
+                              "10:00:00:05:33:aa:bb:cc",
+                              "> MDSInt::_test_snmp_connection connection NOT-OK - unknown -\n", 1},
+                    ProbeCase{"SwitchAnsweringNeitherProbeLeavesKindTwo", "neither", false, SWITCH_KIND_DUZ, "",
+                              "connection NOT-OK - unknown -\n", 2}),
+    [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, SecondTestComparesWithStoredWwn) {
     SNMPInt same, changed;

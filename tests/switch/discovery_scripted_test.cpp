@@ -61,15 +61,8 @@ class ScriptedDiscovery : public testing::Test {
 protected:
     void SetUp() override {
         scripted::reset();
-        logDir = makeTempDir("pelmora-discovery");
-        logPath = logDir + "/log";
-        setenv("PELMORA_LOG", logPath.c_str(), 1);
-        setenv("PELMORA_LOG_LEVEL", "1000", 1);
     }
     void TearDown() override {
-        unsetenv("PELMORA_LOG");
-        unsetenv("PELMORA_LOG_LEVEL");
-        removeTree(logDir);
         EXPECT_EQ(discoverySession, nullptr);
     }
 
@@ -84,7 +77,7 @@ protected:
         return outcome;
     }
 
-    std::vector<std::string> logLines() const { return logLinesWithoutTime(logPath); }
+    std::vector<std::string> logLines() const { return logLinesWithoutTime(logCapture.path()); }
     size_t logged(const std::string& levelCategoryText) const {
         size_t count = 0;
         for (const std::string& line : logLines())
@@ -97,9 +90,9 @@ protected:
             if (line.find(piece) != std::string::npos) ++count;
         return count;
     }
-    void clearLog() const { std::remove(logPath.c_str()); }
+    void clearLog() const { std::remove(logCapture.path().c_str()); }
 
-    std::string logDir, logPath;
+    LogCapture logCapture{"1000"};  // a private log per test
 };
 
 // ---------------------------------------------------------------------------

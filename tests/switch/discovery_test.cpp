@@ -20,7 +20,7 @@
 #include "support/snmpsim.h"
 #include "switch/mds_int.h"
 #include "tests/collect/walk_harness.h"
-#include "tests/module/run_process.h"
+#include "support/test_process.h"
 
 namespace {
 
@@ -55,15 +55,6 @@ std::string listed(int number, const std::string& host, const std::string& wwn) 
     char line[128];
     std::snprintf(line, sizeof line, "%3d: %-18s %s\n", number, host.c_str(), wwn.c_str());
     return line;
-}
-
-std::vector<std::string> logLines(const std::string& path) { return logLinesWithoutTime(path); }
-
-std::vector<std::string> linesContaining(const std::vector<std::string>& lines, const std::string& piece) {
-    std::vector<std::string> found;
-    for (const std::string& line : lines)
-        if (line.find(piece) != std::string::npos) found.push_back(line);
-    return found;
 }
 
 // Three switches on 127.0.0.11, .12 and .13; nothing listens on the second.
@@ -155,7 +146,7 @@ TEST_F(FabricDiscovery, SilentSwitchIsLoggedAndLeftOut) {
     EXPECT_EQ(outcome.console, running() + "\n" + listed(1, host1, kWwnA) + listed(2, host3, kWwnB) + "\n");
     EXPECT_EQ(outcome.discovered, (std::vector<std::string>{host1, host3}));
 
-    const std::vector<std::string> lines = logLines(logPath);
+    const std::vector<std::string> lines = logLinesWithoutTime(logPath);
     EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"),
               std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): " + host2 + " _test_snmp_conn() FAILED"});
     EXPECT_EQ(linesContaining(lines, "charIPAddr=").size(), 3u);
@@ -168,7 +159,7 @@ TEST_F(FabricDiscovery, DuplicatesAndUnusableValuesGiveTheExpectedList) {
     EXPECT_EQ(outcome.console, running() + "\n" + listed(1, host3, kWwnB) + listed(2, host1, kWwnA) + "\n");
     EXPECT_EQ(outcome.discovered, (std::vector<std::string>{host3, host1}));
 
-    const std::vector<std::string> lines = logLines(logPath);
+    const std::vector<std::string> lines = logLinesWithoutTime(logPath);
     EXPECT_TRUE(linesContaining(lines, "_verifyDiscoveredIP").empty());
     const std::string parsed = "1000 2 MDSInt::_parseIPAddr(): charIPAddr=";
     // The values with a control byte or a byte 0 are not logged.
@@ -269,7 +260,7 @@ TEST(HostileFabric, TcpAddressIsSkippedAndNeverConnected) {
     EXPECT_NE(run.err.find("none of the 4 management addresses of its fabric did"), std::string::npos) << run.err;
     EXPECT_FALSE(witness.connected());
 
-    const std::vector<std::string> lines = logLines(log);
+    const std::vector<std::string> lines = logLinesWithoutTime(log);
     EXPECT_EQ(linesContaining(lines, "skipped"),
               std::vector<std::string>{"2000 2 MDSInt::_parseIPAddr(): skipped " + tcpHost + ": not a UDP host address"});
     std::vector<std::string> failed;
@@ -318,7 +309,7 @@ TEST(PelmoraDiscover, RecordedSwitchWithSilentFabricSaysNoneAnswered) {
         << run.err;
     EXPECT_LT(run.seconds, 60.0);
 
-    const std::vector<std::string> lines = logLines(log);
+    const std::vector<std::string> lines = logLinesWithoutTime(log);
     EXPECT_EQ(linesContaining(lines, "charIPAddr=").size(), 10u);
     EXPECT_EQ(linesContaining(lines, "_verifyDiscoveredIP"),
               (std::vector<std::string>{"3000 2 MDSInt::_verifyDiscoveredIP(): " + hosts[0] + " _test_snmp_conn() FAILED",

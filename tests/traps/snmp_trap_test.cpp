@@ -17,8 +17,8 @@ namespace {
 
 using traptest::ExpectedParameter;
 using traptest::ExpectedRecord;
-using traptest::readFile;
-using traptest::TempDir;
+using traptest::recordOf;
+using traptest::row;
 
 // ---------------------------------------------------------------------------
 // Building a TrapPdu
@@ -94,14 +94,6 @@ private:
     std::vector<SnmpVarBind> _vars;
 };
 
-const TrapDef& row(const char* trapName) {
-    for (const TrapDef& entry : trapList) {
-        if (std::strcmp(entry.trapName, trapName) == 0) return entry;
-    }
-    ADD_FAILURE() << "no catalogue row " << trapName;
-    return trapList[0];
-}
-
 std::vector<uint32_t> oidOf(const char* dotted) {
     std::vector<uint32_t> ids;
     for (const char* p = dotted; *p != '\0';) {
@@ -109,18 +101,6 @@ std::vector<uint32_t> oidOf(const char* dotted) {
         ids.push_back(static_cast<uint32_t>(std::strtoul(p, const_cast<char**>(&p), 10)));
     }
     return ids;
-}
-
-// The record's fixed parts for a catalogue row.
-ExpectedRecord recordOf(const char* trapName) {
-    const TrapDef& entry = row(trapName);
-    ExpectedRecord record;
-    record.trapOid = entry.trapOid;
-    record.trapName = entry.trapName;
-    record.mib = entry.mib;
-    record.expected = std::to_string(entry.trapExpectedParameters);
-    record.description = entry.description;
-    return record;
 }
 
 // ---------------------------------------------------------------------------

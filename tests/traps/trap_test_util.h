@@ -1,60 +1,18 @@
-// Helpers shared by the trap tests: a private temporary folder, file
-// reading, and the text of an expected trap record assembled from its parts.
+// The text of an expected trap record assembled from its parts and the
+// catalogue row it starts from, for the trap tests (temporary folders and
+// file reading come from the shared test support, included here for them).
 #pragma once
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+#include "traps/trap_catalogue.h"
+
 namespace traptest {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/pelmora-traps-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        _path = made != nullptr ? made : "";
-    }
-    ~TempDir() {
-        for (const std::string& name : entries()) ::unlink((_path + "/" + name).c_str());
-        ::rmdir(_path.c_str());
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return _path; }
-
-    // Names in the folder, hidden ones included, sorted.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        if (DIR* dir = ::opendir(_path.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            ::closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string _path;
-};
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct ExpectedParameter {
     std::string type;
@@ -95,5 +53,28 @@ struct ExpectedRecord {
         return out;
     }
 };
+
+// The catalogue row of a trap name (a failure, and the first row, when
+// there is none).
+inline const TrapDef& row(const char* trapName) {
+    for (const TrapDef& entry : trapList) {
+        if (std::strcmp(entry.trapName, trapName) == 0) return entry;
+    }
+    ADD_FAILURE() << "no catalogue row " << trapName;
+    return trapList[0];
+}
+
+// The record's fixed parts for a catalogue row.
+inline ExpectedRecord recordOf(const char* trapName, const char* community = "public") {
+    const TrapDef& entry = row(trapName);
+    ExpectedRecord record;
+    record.community = community;
+    record.trapOid = entry.trapOid;
+    record.trapName = entry.trapName;
+    record.mib = entry.mib;
+    record.expected = std::to_string(entry.trapExpectedParameters);
+    record.description = entry.description;
+    return record;
+}
 
 }  // namespace traptest
