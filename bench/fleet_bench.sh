@@ -99,6 +99,9 @@ done
 # address of its own, 127.0.X.Y on that simulator's port (a simulator listens
 # on every address of its switches): one address per switch, as in a real
 # estate, where the inventory would fold two lines of one address into one.
+# Each is a copy of its kind with a switch WWN of its own (the value of the
+# probe object), or the fleet would keep one file per kind: one switch
+# reached under many addresses.
 declare -a ports endpoints
 for s in $(seq 0 $((simulator_count - 1))); do
   mkdir -p "$work/sim$s/data" "$work/sim$s/cache"
@@ -111,7 +114,8 @@ for i in $(seq 0 $((switch_count - 1))); do
   s=$((i % simulator_count))
   community=$(printf 'sw%02d-%s' "$i" "$kind")
   address=127.0.$(((i + 2) / 250)).$(((i + 2) % 250 + 1)):${ports[$s]}
-  ln -s "$work/kinds/$kind.snmprec" "$work/sim$s/data/$community.snmprec"
+  sed -E "s/^(1\.3\.6\.1\.4\.1\.(9\.9\.289\.1\.1\.1\.0|1663\.1\.3\.10\.1\.1\.3\.1\.1)\|4x\|)[0-9a-fA-F]{16}/\1$(printf '2000000dec%06x' "$i")/" \
+    "$work/kinds/$kind.snmprec" >"$work/sim$s/data/$community.snmprec"
   endpoints[$s]+=" --agent-udpv4-endpoint=$address"
   echo "$address $community" >>"$work/inventory"
 done

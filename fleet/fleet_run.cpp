@@ -162,6 +162,7 @@ private:
 
     bool discover(std::vector<FleetSwitch>& switches);
     bool collect(std::vector<SwitchRun>& runs);
+    void keepEachSwitchOnce(std::vector<SwitchRun>& runs);
 
     const FleetOptions& _options;
     ProgressDisplay& _progress;
@@ -210,11 +211,21 @@ bool FleetRun::discover(std::vector<FleetSwitch>& switches) {
 
     std::set<std::string> known;
     for (const FleetSwitch& target : switches) known.insert(resolvedSwitchKey(target.address));
+    // A switch the fabric lists under two management addresses answers
+    // with one WWN under both: it is collected once, under the first.
+    std::map<std::string, std::string> addressOfWwn;
     const size_t listed = switches.size();
     for (size_t i = 0; i < listed; ++i) {
         const FleetSwitch seed = switches[i];
         for (const DiscoveredSwitch& host : found[seed.address]) {
             if (!known.insert(resolvedSwitchKey(host.address)).second) continue;
+            const auto [first, added] = addressOfWwn.emplace(host.wwn, host.address);
+            if (!added && !host.wwn.empty()) {
+                _progress.note("Duplicate: " + visibleControls(host.address) + " is the switch " +
+                               visibleControls(first->second) + " (switch WWN " + visibleControls(host.wwn) +
+                               "); collected once");
+                continue;
+            }
             switches.push_back({host.address, seed.community, seed.address, 0});
         }
     }
@@ -242,7 +253,37 @@ bool FleetRun::collect(std::vector<SwitchRun>& runs) {
                        " (round " + std::to_string(round) + " of " + std::to_string(_options.retry) + ")");
         if (!_pool.run(runs, commandFor, judge, _started)) return false;
     }
+    keepEachSwitchOnce(runs);
     return true;
+}
+
+// Two lines of the inventory (or a listed switch that discovery found again
+// under another address) can reach one switch: the WWN in the collection
+// files tells. Its file is kept once, from the first complete run in the
+// run's order (listed switches before discovered ones), else the first;
+// the other runs become duplicates of it and their files are removed.
+void FleetRun::keepEachSwitchOnce(std::vector<SwitchRun>& runs) {
+    std::map<std::string, SwitchRun*> keeper;
+    for (SwitchRun& run : runs) {
+        if (run.state != SwitchState::Collected || run.collection.wwn.empty()) continue;
+        SwitchRun*& kept = keeper[run.collection.wwn];
+        if (kept == nullptr || (!kept->incomplete.empty() && run.incomplete.empty())) kept = &run;
+    }
+    for (SwitchRun& run : runs) {
+        if (run.state != SwitchState::Collected || run.collection.wwn.empty()) continue;
+        const SwitchRun* kept = keeper[run.collection.wwn];
+        if (kept == &run) continue;
+        std::error_code ignored;
+        fs::remove(run.file, ignored);
+        fs::remove(collectionRecordPath(run.file), ignored);
+        run.state = SwitchState::Duplicate;
+        run.duplicateOf = kept->target.address;
+        run.file.clear();
+        run.incomplete.clear();
+        _progress.note("Duplicate: " + visibleControls(run.target.address) + " is the switch " +
+                       visibleControls(kept->target.address) +
+                       " (switch WWN " + run.collection.wwn + "): its file is not kept");
+    }
 }
 
 int FleetRun::run(std::vector<FleetSwitch> switches) {
@@ -280,6 +321,7 @@ int FleetRun::run(std::vector<FleetSwitch> switches) {
     if (interrupted) return kFleetInterrupted;
     bool incomplete = false;
     for (const SwitchRun& run : runs) {
+        if (run.state == SwitchState::Duplicate) continue;  // its switch was collected under another line
         if (run.state != SwitchState::Collected) return kFleetSomeFailed;
         incomplete = incomplete || !run.incomplete.empty();
     }

@@ -62,6 +62,8 @@ std::string resultText(const SwitchRun& run) {
     case SwitchState::Failed:
         text = "FAILED: " + run.outcome.reason;
         break;
+    case SwitchState::Duplicate:
+        return "duplicate of " + run.duplicateOf + " (switch WWN " + run.collection.wwn + "), file not kept";
     case SwitchState::Stopped:
         text = run.outcome.reason.empty() ? "stopped (interrupted)" : run.outcome.reason;
         break;

@@ -90,8 +90,9 @@ std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds,
     std::string table = line(titles);
     for (const auto& row : rows) table += line(row);
 
-    size_t collected = 0, incomplete = 0, failed = 0, stopped = 0, notStarted = 0;
+    size_t collected = 0, incomplete = 0, failed = 0, stopped = 0, notStarted = 0, duplicates = 0;
     for (const SwitchRun& run : runs) {
+        duplicates += run.state == SwitchState::Duplicate;
         collected += run.state == SwitchState::Collected && run.incomplete.empty();
         incomplete += run.state == SwitchState::Collected && !run.incomplete.empty();
         failed += run.state == SwitchState::Failed;
@@ -103,6 +104,8 @@ std::string summaryTable(const std::vector<SwitchRun>& runs, double wallSeconds,
              (incomplete > 0 ? std::to_string(incomplete) + " incomplete, " : "") + std::to_string(failed) + " failed";
     if (stopped > 0) table += ", " + std::to_string(stopped) + " stopped";
     if (notStarted > 0) table += ", " + std::to_string(notStarted) + " not started";
+    if (duplicates > 0)
+        table += ", " + std::to_string(duplicates) + " duplicate" + (duplicates == 1 ? "" : "s") + " of a switch collected";
     table += "; wall time " + formatDuration(wallSeconds);
     std::string closing;
     for (const std::string& part : wrapToWidth(table.substr(table.rfind('\n', table.size() - 1) + 1), width, "    "))

@@ -12,7 +12,9 @@
 
 using FleetClock = std::chrono::steady_clock;
 
-enum class SwitchState { Waiting, Running, Collected, Failed, Stopped };
+// Duplicate: collected, but the same switch (by its WWN) as another run's,
+// whose file is kept; this run's file is removed.
+enum class SwitchState { Waiting, Running, Collected, Failed, Stopped, Duplicate };
 
 struct SwitchRun {
     FleetSwitch target;
@@ -33,9 +35,11 @@ struct SwitchRun {
     // and why the collection is incomplete (empty when complete).
     bool recorded = false;
     std::string incomplete;
+    std::string duplicateOf;  // the address whose run kept this switch's file
+
 
     bool ended() const { return state == SwitchState::Collected || state == SwitchState::Failed ||
-                                state == SwitchState::Stopped; }
+                                state == SwitchState::Stopped || state == SwitchState::Duplicate; }
 };
 
 // "0.8 s", "42.0 s", "3:05", "1:02:07".

@@ -5,6 +5,7 @@
 #include <string.h>  // sigabbrev_np
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,23 @@ bool readCounter(const std::string& line, const char* prefix, uint64_t& into) {
     if (!startsWith(line, prefix)) return false;
     into = std::strtoull(line.c_str() + std::strlen(prefix), nullptr, 10);
     return true;
+}
+
+// The wwn attribute of a root element line: 23 characters of eight
+// hexadecimal octets; empty for "unknown" or a WWN of zeros.
+std::string switchWwn(const std::string& line) {
+    const char* const attribute = " wwn=\"";  // holds a quote: never inside a value
+    const size_t start = line.find(attribute);
+    if (start == std::string::npos) return std::string();
+    const std::string wwn = line.substr(start + std::strlen(attribute), 23);
+    if (wwn.size() != 23 || line.compare(start + std::strlen(attribute) + 23, 1, "\"") != 0) return std::string();
+    bool zeros = true;
+    for (size_t i = 0; i < wwn.size(); ++i) {
+        const char c = wwn[i];
+        if (i % 3 == 2 ? c != ':' : !std::isxdigit(static_cast<unsigned char>(c))) return std::string();
+        zeros = zeros && (c == '0' || c == ':');
+    }
+    return zeros ? std::string() : wwn;
 }
 
 std::string signalName(int number) {
@@ -60,6 +78,7 @@ CollectionSummary summarizeCollection(const std::string& path) {
         if (summary.kind.empty()) {
             if (startsWith(line, "<MDS_SW ")) summary.kind = "MDS";
             if (startsWith(line, "<DUZ_SW ")) summary.kind = "DUZ";
+            if (!summary.kind.empty()) summary.wwn = switchWwn(line);
         }
         if (startsWith(line, "\t\t<ENTRY ")) ++summary.rows;
         if (startsWith(line, "<MDS_FAILED_BLOCKS blocks=\"") || startsWith(line, "<DUZ_FAILED_BLOCKS blocks=\"")) {

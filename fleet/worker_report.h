@@ -29,6 +29,7 @@ struct CollectionSummary {
     std::string kind;         // "MDS" or "DUZ", from the root element
     uint64_t rows = 0;        // ENTRY elements
     unsigned failedBlocks = 0;
+    std::string wwn;          // the switch WWN of the root element, when the module knew it
 };
 CollectionSummary summarizeCollection(const std::string& path);
 

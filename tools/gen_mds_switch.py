@@ -61,6 +61,7 @@ name, entry OID, row limit and the column numbers (the benchmark uses it).
 """
 
 import argparse
+import re
 import sys
 
 # ---------------------------------------------------------------------------
@@ -1129,6 +1130,7 @@ def expected(counts):
 
 
 def main():
+    global SWITCH_WWN
     ap = argparse.ArgumentParser(description="Write an snmpsim recording of a simulated Cisco MDS switch.")
     ap.add_argument("--interfaces", type=int, default=48, help="FC interfaces (default 48)")
     ap.add_argument("--zones", type=int, default=24, help="zones over the 3 VSANs (default 24)")
@@ -1136,6 +1138,9 @@ def main():
     ap.add_argument("--mgmt-host-base", default="127.0.0.",
                     help="prefix of the fabric management addresses; must lie in 127.0.0.0/8 (default 127.0.0.)")
     ap.add_argument("--sys-name", default="mds9509-lab-a", help="sysName of the switch")
+    ap.add_argument("--switch-wwn", default=SWITCH_WWN,
+                    help="the switch's own WWN, eight octets as xx:xx:...; copies of one switch in a fleet need "
+                         "each its own, or they are one switch collected once (default %s)" % SWITCH_WWN)
     ap.add_argument("-o", "--output", help="the .snmprec file to write")
     ap.add_argument("--summary", action="store_true", help="print the expected collection outcome")
     ap.add_argument("--list-blocks", action="store_true", help="print name, entry OID, row limit, columns per block")
@@ -1153,6 +1158,9 @@ def main():
         ap.error("need at least 8 interfaces and 2 name-server entries")
     if not args.output and not args.summary:
         ap.error("-o FILE or --summary is required")
+    if not re.fullmatch(r"[0-9a-f]{2}(:[0-9a-f]{2}){7}", args.switch_wwn):
+        ap.error("--switch-wwn needs eight lower-case hexadecimal octets joined by ':'")
+    SWITCH_WWN = args.switch_wwn
 
     sw = Switch(args.interfaces, args.zones, args.name_servers, base, args.sys_name)
     records, counts = build(sw)

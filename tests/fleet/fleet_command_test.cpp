@@ -70,6 +70,15 @@ public:
     void serve(size_t simulator, const std::string& community, const std::string& recording) {
         _simulators[simulator]->addRecordingText(community, recording);
     }
+    // A switch of its own: a community and a switch WWN no other switch of
+    // the test has (two addresses that answer with one WWN are one switch,
+    // which the fleet keeps once).
+    size_t addOwn(size_t simulator, UdpRelayOptions relay) {
+        const std::string community = "fabric-" + std::to_string(_relays.size() + 1);
+        const size_t index = add(simulator, community, relay);
+        serve(simulator, community, smallSwitchRecording(community, static_cast<int>(100 + index)));
+        return index;
+    }
     bool start() {
         for (auto& simulator : _simulators) {
             if (!simulator->start()) return false;
@@ -181,12 +190,13 @@ TEST_F(FleetCommandTest, TwelveSwitchesWithOneSilentAndOneStoppingHalfway) {
 // collected too, each once, whichever fabric names it. The seed lists the
 // two members; a member lists the seed and the other member.
 TEST_F(FleetCommandTest, DiscoverCollectsWhatTheListedSwitchesFindEachOnce) {
-    SimulatedSwitches switches(2);
+    SimulatedSwitches switches(3);
     const size_t seed = switches.add(0, "fabric", {});
     const size_t memberB = switches.add(1, "fabric", {});
-    const size_t memberC = switches.add(1, "fabric", {});
+    const size_t memberC = switches.add(2, "fabric", {});
     switches.serve(0, "fabric", smallSwitchRecording("seed", 1, {switches.endpoint(memberB), switches.endpoint(memberC)}));
     switches.serve(1, "fabric", smallSwitchRecording("member", 2, {switches.endpoint(seed), switches.endpoint(memberC)}));
+    switches.serve(2, "fabric", smallSwitchRecording("member-c", 3, {switches.endpoint(seed)}));
     ASSERT_TRUE(switches.start());
 
     const struct {
@@ -226,12 +236,13 @@ TEST_F(FleetCommandTest, DiscoverCollectsWhatTheListedSwitchesFindEachOnce) {
 // exactly once, in the shard its key hashes to, and a shard left with no
 // switch ends well with an empty summary.
 TEST_F(FleetCommandTest, ShardsWithDiscoveryCollectEverySwitchOnce) {
-    SimulatedSwitches switches(2);
+    SimulatedSwitches switches(3);
     const size_t seed = switches.add(0, "fabric", {});
     const size_t memberB = switches.add(1, "fabric", {});
-    const size_t memberC = switches.add(1, "fabric", {});
+    const size_t memberC = switches.add(2, "fabric", {});
     switches.serve(0, "fabric", smallSwitchRecording("seed", 1, {switches.endpoint(memberB), switches.endpoint(memberC)}));
     switches.serve(1, "fabric", smallSwitchRecording("member", 2, {switches.endpoint(seed)}));
+    switches.serve(2, "fabric", smallSwitchRecording("member-c", 3, {switches.endpoint(seed)}));
     ASSERT_TRUE(switches.start());
     const std::string inventory = writeFile(path("seed.inventory"), switches.inventory({seed}));
 
@@ -263,13 +274,12 @@ TEST_F(FleetCommandTest, ShardsWithDiscoveryCollectEverySwitchOnce) {
 TEST_F(FleetCommandTest, KilledWorkerIsReportedAndTheOthersComplete) {
     SimulatedSwitches switches(1);
     std::vector<size_t> members;
-    for (int i = 0; i < 3; ++i) members.push_back(switches.add(0, "fabric", {kAnswerDelayMs, -1, 0}));
+    for (int i = 0; i < 3; ++i) members.push_back(switches.addOwn(0, {kAnswerDelayMs, -1, 0}));
     // Slow enough to be caught mid-collection: 200 ms per answer.
-    const size_t killed = switches.add(0, "fabric", {200, -1, 0});
-    const size_t crashed = switches.add(0, "fabric", {200, -1, 0});
+    const size_t killed = switches.addOwn(0, {200, -1, 0});
+    const size_t crashed = switches.addOwn(0, {200, -1, 0});
     members.push_back(killed);
     members.push_back(crashed);
-    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
     ASSERT_TRUE(switches.start());
 
     const std::string out = path("out");
@@ -436,16 +446,65 @@ TEST_F(FleetCommandTest, OneSwitchUnderFiveSpellingsIsCollectedOnce) {
     }
 }
 
+// One switch at two addresses the inventory cannot tell apart (two ports
+// here; two management interfaces on a real switch) answers with one switch
+// WWN: the fleet keeps the file of the first line, reports the second as its
+// duplicate and removes that file. With --discover, a seed whose fabric
+// lists one member under two addresses gets that member collected once.
+TEST_F(FleetCommandTest, OneSwitchAtTwoAddressesIsKeptOnce) {
+    SimulatedSwitches switches(3);
+    const size_t first = switches.add(0, "fabric", {});
+    const size_t second = switches.add(0, "fabric", {});
+    const size_t other = switches.add(1, "fabric", {});
+    const size_t seed = switches.add(2, "fabric", {});
+    switches.serve(0, "fabric", smallSwitchRecording("twice", 7));
+    switches.serve(1, "fabric", smallSwitchRecording("other", 8));
+    switches.serve(2, "fabric", smallSwitchRecording("seed", 9, {switches.endpoint(first), switches.endpoint(second)}));
+    ASSERT_TRUE(switches.start());
+    const std::string wwn = "20:00:00:0d:ec:2b:1a:07";
+    {
+        SCOPED_TRACE("listed twice");
+        const std::string out = path("out-listed");
+        const std::string inventory = writeFile(path("listed.inventory"), switches.inventory({first, other, second}));
+        const ProcessResult result = runProcess(fleetCommand(inventory, out, {"-j", "3"}), {}, 120);
+        SCOPED_TRACE(result.out + result.err);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_NE(result.out.find("3 switches: 2 collected, 0 failed, 1 duplicate of a switch collected"),
+                  std::string::npos);
+        EXPECT_NE(summaryRow(result.out, switches.endpoint(first)).find("collected"), std::string::npos);
+        EXPECT_NE(summaryRow(result.out, switches.endpoint(second))
+                      .find("duplicate of " + switches.endpoint(first) + " (switch WWN " + wwn + "), file not kept"),
+                  std::string::npos);
+        const std::vector<std::string> files = filesEndingWith(out, ".xml");
+        EXPECT_EQ(files.size(), 2u);
+        EXPECT_EQ(filesEndingWith(out, ".record.json").size(), 2u);
+        const std::string tsv = readFile(out + "/fleet-summary.tsv");
+        EXPECT_NE(lineWith(tsv, switches.endpoint(second) + "\t").find("\tduplicate of "), std::string::npos) << tsv;
+    }
+    {
+        SCOPED_TRACE("found twice by discovery");
+        const std::string out = path("out-found");
+        const std::string inventory = writeFile(path("seed.inventory"), switches.inventory({seed}));
+        const ProcessResult result = runProcess(fleetCommand(inventory, out, {"--discover"}), {}, 120);
+        SCOPED_TRACE(result.out + result.err);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_NE(result.out.find("2 switches: 2 collected, 0 failed"), std::string::npos);
+        EXPECT_NE(result.out.find("Duplicate: " + switches.endpoint(second) + " is the switch " +
+                                  switches.endpoint(first) + " (switch WWN " + wwn + "); collected once"),
+                  std::string::npos);
+        EXPECT_EQ(filesEndingWith(out, ".xml").size(), 2u);
+    }
+}
+
 // Ctrl-C: the running worker is stopped, the switch not yet started stays
 // so, the files already complete are kept, the summary is printed, and no
 // worker outlives the fleet.
 TEST_F(FleetCommandTest, InterruptStopsWorkersKeepsCompleteFilesAndPrintsSummary) {
     SimulatedSwitches switches(1);
-    const size_t fast1 = switches.add(0, "fabric", {});
-    const size_t fast2 = switches.add(0, "fabric", {});
-    const size_t slow = switches.add(0, "fabric", {200, -1, 0});
-    const size_t waiting = switches.add(0, "fabric", {});
-    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    const size_t fast1 = switches.addOwn(0, {});
+    const size_t fast2 = switches.addOwn(0, {});
+    const size_t slow = switches.addOwn(0, {200, -1, 0});
+    const size_t waiting = switches.addOwn(0, {});
     ASSERT_TRUE(switches.start());
 
     const std::string out = path("out");
@@ -489,8 +548,7 @@ pid_t workerOf(const BackgroundProcess& fleet, const std::string& endpoint) {
 // signal), which this test, as the subreaper of orphans, sees end.
 TEST_F(FleetCommandTest, WorkersEndWhenTheFleetStopsOrDies) {
     SimulatedSwitches switches(1);
-    const size_t slow = switches.add(0, "fabric", {200, -1, 0});
-    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    const size_t slow = switches.addOwn(0, {200, -1, 0});
     ASSERT_TRUE(switches.start());
     const std::string inventory = writeFile(path("inventory"), switches.inventory({slow}));
     {
@@ -539,9 +597,8 @@ TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
     std::vector<std::pair<size_t, size_t>> pairs;  // healthy, late
     for (size_t i = 0; i < std::size(cases); ++i) {
         // The first attempt sends the two probes of the connection test.
-        pairs.push_back({switches.add(0, "fabric", {}), switches.add(0, "fabric", {0, -1, 2})});
+        pairs.push_back({switches.addOwn(0, {}), switches.addOwn(0, {0, -1, 2})});
     }
-    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
     ASSERT_TRUE(switches.start());
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string out = path("out-" + std::to_string(i));
@@ -561,8 +618,7 @@ TEST_F(FleetCommandTest, RetryCollectsASwitchThatFailedFirst) {
 TEST_F(FleetCommandTest, LiveStatusOnATerminal) {
     SimulatedSwitches switches(1);
     std::vector<size_t> members;
-    for (int i = 0; i < 3; ++i) members.push_back(switches.add(0, "fabric", {kAnswerDelayMs, -1, 0}));
-    switches.serve(0, "fabric", smallSwitchRecording("fabric", 1));
+    for (int i = 0; i < 3; ++i) members.push_back(switches.addOwn(0, {kAnswerDelayMs, -1, 0}));
     ASSERT_TRUE(switches.start());
     const std::string inventory = writeFile(path("inventory"), switches.inventory(members));
     std::vector<std::string> argv = fleetCommand(inventory, path("out"), {"-j", "2"});

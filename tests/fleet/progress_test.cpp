@@ -127,7 +127,7 @@ TEST(Progress, RedrawsOnlyOnATerminal) {
 
 TEST(Summary, TableWithAColumnPerFigureAndTheLogOfWhatFailed) {
     SwitchRun collected = ended("127.0.0.1:1161", SwitchState::Collected, 2.04);
-    collected.collection = {true, "MDS", 1234, 3};
+    collected.collection = {true, "MDS", 1234, 3, ""};
     collected.statistics = {true, 5678, 5678, 0, 0};
     collected.file = "/out/cisco_1.xml";
     SwitchRun failed = ended("10.0.0.2", SwitchState::Failed, 0.6);

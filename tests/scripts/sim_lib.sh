@@ -20,7 +20,8 @@ start_switches() {
   for i in $(seq 1 "$count"); do
     community=$(printf 'sw%02d' "$i")
     python3 "$source_dir/tools/gen_mds_switch.py" --interfaces 8 --zones 3 --name-servers 2 \
-      --sys-name "mds-$community" -o "$work/data/$community.snmprec" >/dev/null
+      --sys-name "mds-$community" --switch-wwn "$(printf '20:00:00:0d:ec:2c:%02x:%02x' $((i / 256)) $((i % 256)))" \
+      -o "$work/data/$community.snmprec" >/dev/null
   done
   local as_user=()
   if [ "$(id -u)" -eq 0 ]; then
