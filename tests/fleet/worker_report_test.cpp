@@ -95,6 +95,7 @@ TEST(WorkerReport, SummarizesTheCollectionFile) {
         const char* kind;
         uint64_t rows;
         unsigned failed;
+        std::string wwn = "";
     } cases[] = {
         {"MDS with failed blocks",
          "<MDS_SW ipaddress=\"a\" >\n\t<MDS_VSAN  mib=\"M\">\n\t\t<ENTRY a=\"1\" />\n\t\t<ENTRY a=\"2\" />\n\t</MDS_VSAN>\n"
@@ -104,6 +105,14 @@ TEST(WorkerReport, SummarizesTheCollectionFile) {
          "DUZ", 1, 0},
         // A value that reads like an element is no element: only line starts count.
         {"text inside a value", "<MDS_SW a=\"<ENTRY \" >\n</MDS_SW>\n", "MDS", 0, 0},
+        // The switch WWN, which tells one switch reached at two addresses.
+        {"a WWN", "<MDS_SW ipaddress=\"a\" community=\"c\" wwn=\"20:00:00:0d:ec:2b:1a:40\" switchName=\"s\" >\n",
+         "MDS", 0, 0, "20:00:00:0d:ec:2b:1a:40"},
+        {"a WWN the module did not know", "<DUZ_SW ipaddress=\"a\" community=\"c\" wwn=\"unknown\" >\n", "DUZ", 0, 0},
+        {"a WWN of zeros", "<MDS_SW wwn=\"00:00:00:00:00:00:00:00\" >\n", "MDS", 0, 0},
+        {"a WWN cut short", "<MDS_SW wwn=\"20:00:00:0d:ec:2b:1a\" >\n", "MDS", 0, 0},
+        {"a WWN too long", "<MDS_SW wwn=\"20:00:00:0d:ec:2b:1a:40:00\" >\n", "MDS", 0, 0},
+        {"wwn text inside a value", "<MDS_SW community=\"x wwn=&quot;20:00:00:0d:ec:2b:1a:40\" >\n", "MDS", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +122,7 @@ TEST(WorkerReport, SummarizesTheCollectionFile) {
         EXPECT_EQ(summary.kind, c.kind);
         EXPECT_EQ(summary.rows, c.rows);
         EXPECT_EQ(summary.failedBlocks, c.failed);
+        EXPECT_EQ(summary.wwn, c.wwn);
     }
     EXPECT_FALSE(summarizeCollection(dir + "/missing.xml").readable);
     removeTree(dir);
