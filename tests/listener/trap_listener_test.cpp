@@ -581,6 +581,50 @@ TEST(TrapListenerInformTest, InformsAreAnsweredEitherWay) {
     EXPECT_EQ(printed, counts(2, 2, 0, 0));
 }
 
+// An inform whose record could not be written is not answered, so its
+// sender sends it again; the resend, once the folder is back, is answered
+// and recorded (the first try was not remembered as answered).
+TEST(TrapListenerInformTest, InformWhoseRecordIsNotWrittenIsNotAnswered) {
+    TempDir scratch;
+    const std::string folder = scratch.path() + "/records";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ListenerProcess listener;
+    ASSERT_TRUE(listener.start("udp:127.0.0.1:0", folder, scratch.path() + "/stderr"))
+        << readFile(scratch.path() + "/stderr");
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to = loopbackAddress(listener.port());
+    const std::string inform = coldStartInform(0x30001, 7);
+    std::string expected = inform;
+    expected[kPduTagOffset] = static_cast<char>(kResponsePduTag);
+
+    ASSERT_EQ(sendto(fd, inform.data(), inform.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(inform.size()));
+    // The line comes after the answer would have been sent.
+    EXPECT_EQ(listener.readLine(), std::optional<std::string>("trap .1.3.6.1.6.3.1.1.5.1: record not written"));
+    pollfd none{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&none, 1, 1000), 0) << "an inform without its record was answered";
+
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(sendto(fd, inform.data(), inform.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(inform.size()));
+    pollfd ready{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 20000), 1) << "the resend was not answered";
+    char answer[512];
+    const ssize_t n = recv(fd, answer, sizeof answer, 0);
+    EXPECT_EQ(std::string(answer, n > 0 ? static_cast<size_t>(n) : 0), expected);
+    const std::optional<std::string> line = listener.readLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->rfind("trap .1.3.6.1.6.3.1.1.5.1: " + folder + "/cisco_", 0), 0u) << *line;
+    close(fd);
+    int status = -1;
+    std::string printed;
+    for (const std::string& printedLine : listener.stop(SIGTERM, status)) printed += printedLine + "\n";
+    EXPECT_EQ(printed, counts(2, 1, 0, 0, 1));
+    std::filesystem::remove_all(folder);
+}
+
 // ---------------------------------------------------------------------------
 // Informs answered only once recorded
 
