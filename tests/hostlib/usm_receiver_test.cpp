@@ -142,6 +142,7 @@ TEST(UsmReceiverTest, TrapsOfTheFilesUsersParseWithTheirPassPhrases) {
         {"authNoPriv", "trap-auth", "authNoPriv", kAuth, kPriv, true},
         {"authPriv again (user already made for that engine)", "trap-priv", "authPriv", kAuth, kPriv, true},
         {"wrong authentication pass phrase", "trap-priv", "authPriv", "not-" + kAuth, kPriv, false},
+        {"wrong privacy pass phrase", "trap-priv", "authPriv", kAuth, "not-" + kPriv, false},
         {"user not in the file", "stranger", "authPriv", kAuth, kPriv, false},
         {"user without authentication in the file", "trap-none", "noAuthNoPriv", kAuth, kPriv, false},
     };
