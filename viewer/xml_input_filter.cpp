@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hostlib/text/utf8.h"
+
 namespace {
 
 const char kReplacement[] = "\xef\xbf\xbd";  // U+FFFD
@@ -68,27 +70,12 @@ Scan characterReference(std::string_view text, size_t at, size_t& length, uint32
 // point; kNeedMore when the text ends inside one; kNotThis for a byte that
 // starts no valid sequence.
 Scan utf8Sequence(std::string_view text, size_t at, size_t& length, uint32_t& codePoint) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[at + i]); };
-    const uint8_t lead = byte(0);
-    uint32_t minimum = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, minimum = 0x80, codePoint = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, minimum = 0x800, codePoint = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return Scan::kNotThis;
+    switch (readUtf8(text, at, length, codePoint)) {
+    case Utf8Sequence::Valid: return Scan::kDone;
+    case Utf8Sequence::Truncated: return Scan::kNeedMore;
+    case Utf8Sequence::Invalid: break;
     }
-    for (size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size()) return Scan::kNeedMore;
-        if ((byte(i) & 0xc0) != 0x80) return Scan::kNotThis;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3f);
-    }
-    if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) {
-        return Scan::kNotThis;
-    }
-    return Scan::kDone;
+    return Scan::kNotThis;
 }
 
 }  // namespace
