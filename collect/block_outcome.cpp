@@ -37,7 +37,10 @@ void reportSingleRead(const MDSInt& sw, const char* name, bool read) {
 }
 
 void reportDiscoveredSwitches(const MDSInt& sw, size_t listed, size_t answered) {
-    if (sw._reportOutcomes) logMessage(kLevel, kOutcomeCategory, "discovery listed %zu answered %zu", listed, answered);
+    // %lu, not %zu: the Windows C runtime's printf does not know %zu.
+    if (sw._reportOutcomes)
+        logMessage(kLevel, kOutcomeCategory, "discovery listed %lu answered %lu", static_cast<unsigned long>(listed),
+                   static_cast<unsigned long>(answered));
 }
 
 void reportUnsupportedDevice(MDSInt& sw, SNMPInt* session) {
