@@ -31,21 +31,10 @@ bool loadModule(const std::string& path, Module& module, std::string& error) {
     }
     Module loaded;
     loaded.handle = handle;
-    const bool complete = resolve(handle, "Init", loaded.Init, error) &&
-                          resolve(handle, "Fini", loaded.Fini, error) &&
-                          resolve(handle, "Configuration", loaded.Configuration, error) &&
-                          resolve(handle, "Discovery", loaded.Discovery, error) &&
-                          resolve(handle, "SnmpTrap", loaded.SnmpTrap, error) &&
-                          resolve(handle, "Verify", loaded.Verify, error) &&
-                          resolve(handle, "EventError", loaded.EventError, error) &&
-                          resolve(handle, "EventInfo", loaded.EventInfo, error) &&
-                          resolve(handle, "ProductId", loaded.ProductId, error) &&
-                          resolve(handle, "ProductVersion", loaded.ProductVersion, error) &&
-                          resolve(handle, "FeatureVersion", loaded.FeatureVersion, error) &&
-                          resolve(handle, "FeatureId", loaded.FeatureId, error) &&
-                          resolve(handle, "FeatureName", loaded.FeatureName, error) &&
-                          resolve(handle, "ModInfo", loaded.ModInfo, error) &&
-                          resolve(handle, "FeatureDescription", loaded.FeatureDescription, error);
+    bool complete = true;
+    forEachEntryPoint(loaded, [&](const char* name, auto& slot) {
+        complete = complete && resolve(handle, name, slot, error);
+    });
     if (!complete) {
         error = path + ": " + error;
         dlclose(handle);

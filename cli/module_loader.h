@@ -7,23 +7,8 @@
 
 #include "hostapi/module_api.h"
 
-struct Module {
+struct Module : ModuleEntryPoints {
     void* handle = nullptr;
-    InitFn Init = nullptr;
-    FiniFn Fini = nullptr;
-    RequestFn Configuration = nullptr;
-    RequestFn Discovery = nullptr;
-    SnmpTrapFn SnmpTrap = nullptr;
-    StubFn Verify = nullptr;
-    StubFn EventError = nullptr;
-    StubFn EventInfo = nullptr;
-    IdentityFn ProductId = nullptr;
-    IdentityFn ProductVersion = nullptr;
-    IdentityFn FeatureVersion = nullptr;
-    IdentityFn FeatureId = nullptr;
-    TextFn FeatureName = nullptr;
-    TextFn ModInfo = nullptr;
-    TextFn FeatureDescription = nullptr;
 };
 
 // Loads the module at path and resolves all fifteen entry points; on failure

@@ -9,24 +9,6 @@
 
 #include "hostapi/module_api.h"
 
-struct ModuleEntryPoints {
-    InitFn Init = nullptr;
-    FiniFn Fini = nullptr;
-    RequestFn Configuration = nullptr;
-    RequestFn Discovery = nullptr;
-    SnmpTrapFn SnmpTrap = nullptr;
-    StubFn Verify = nullptr;
-    StubFn EventError = nullptr;
-    StubFn EventInfo = nullptr;
-    IdentityFn ProductId = nullptr;
-    IdentityFn ProductVersion = nullptr;
-    IdentityFn FeatureVersion = nullptr;
-    IdentityFn FeatureId = nullptr;
-    TextFn FeatureName = nullptr;
-    TextFn ModInfo = nullptr;
-    TextFn FeatureDescription = nullptr;
-};
-
 // Every entry point by its exported name; false with the missing names (or
 // the load failure) in error.
 bool loadModule(ModuleEntryPoints& entries, std::string& error);

@@ -30,21 +30,7 @@ bool loadModule(ModuleEntryPoints& e, std::string& error) {
         return false;
     }
     std::string missing;
-    resolve(module, "Init", e.Init, missing);
-    resolve(module, "Fini", e.Fini, missing);
-    resolve(module, "Configuration", e.Configuration, missing);
-    resolve(module, "Discovery", e.Discovery, missing);
-    resolve(module, "SnmpTrap", e.SnmpTrap, missing);
-    resolve(module, "Verify", e.Verify, missing);
-    resolve(module, "EventError", e.EventError, missing);
-    resolve(module, "EventInfo", e.EventInfo, missing);
-    resolve(module, "ProductId", e.ProductId, missing);
-    resolve(module, "ProductVersion", e.ProductVersion, missing);
-    resolve(module, "FeatureVersion", e.FeatureVersion, missing);
-    resolve(module, "FeatureId", e.FeatureId, missing);
-    resolve(module, "FeatureName", e.FeatureName, missing);
-    resolve(module, "ModInfo", e.ModInfo, missing);
-    resolve(module, "FeatureDescription", e.FeatureDescription, missing);
+    forEachEntryPoint(e, [&](const char* name, auto& slot) { resolve(module, name, slot, missing); });
     if (!missing.empty()) error = "not exported: " + missing;
     return missing.empty();
 }
