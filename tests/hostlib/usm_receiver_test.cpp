@@ -19,6 +19,7 @@
 #include "hostlib/snmp/usm_profile.h"
 #include "hostlib/snmp/usm_receiver.h"
 #include "hostlib_test_util.h"
+#include "support/snmpsim.h"
 
 // After the host's headers: net-snmp defines some of the same type-tag names as macros.
 #include <net-snmp/net-snmp-config.h>
@@ -45,16 +46,7 @@ UsmProfile profile(const std::string& user, SecurityLevel level) {
 // A UDP socket on a free loopback port that receives one datagram.
 class TrapSocket {
 public:
-    TrapSocket() {
-        _fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-    }
+    TrapSocket() { _fd = boundLoopbackUdpSocket(_port); }
     ~TrapSocket() { close(_fd); }
     int port() const { return _port; }
     std::vector<unsigned char> receive() {

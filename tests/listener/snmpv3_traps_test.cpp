@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "listener/listener_process.h"
+#include "support/snmpsim.h"
 #include "support/test_process.h"
 #include "traps/trap_test_util.h"
 
@@ -149,14 +150,9 @@ std::string writeCredentials(const TempDir& conf) {
 // What a sender sends, caught on a socket of the test instead of the
 // listener's: the datagram, to be sent again as it is or changed.
 std::string capture(const SenderConf& conf, const std::vector<std::string>& options) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string to = "udp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    int port = 0;
+    const int fd = boundLoopbackUdpSocket(port);
+    const std::string to = "udp:127.0.0.1:" + std::to_string(port);
     std::string datagram;
     if (runCommand(sender("snmptrap", "-v3", to, nullptr, options), conf.environment()) == 0) {
         pollfd ready{fd, POLLIN, 0};

@@ -33,6 +33,7 @@
 
 #include "listener/listener_process.h"
 #include "traps/trap_catalogue.h"
+#include "support/snmpsim.h"
 #include "support/trap_datagrams.h"
 #include "traps/trap_test_util.h"
 
@@ -386,15 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--listen", "udp:127.0.0.1:0", "-o", "/nonexistent/folder"}, 1}));
 
 TEST(TrapListenerOptionsTest, PortInUseIsAFailure) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    int port = 0;
+    const int fd = boundLoopbackUdpSocket(port);
     ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string taken = "udp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const std::string taken = "udp:127.0.0.1:" + std::to_string(port);
     EXPECT_EQ(runCommand({kPelmora, "traps", "--listen", taken, "--timeout", "1"}), 1);
     close(fd);
 }

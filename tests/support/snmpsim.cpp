@@ -147,6 +147,22 @@ int freeUdpPort(const std::string& address) {
     return port;
 }
 
+int boundLoopbackUdpSocket(int& port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 int refusingUdpPort(const std::string& address) {
     // Ports from 10000 up to the start of the ephemeral range; the kernel
     // hands out ports of that range only to sockets that bind port 0.

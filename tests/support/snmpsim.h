@@ -110,6 +110,9 @@ std::string unpackRecording(const std::string& bz2Path);
 // A UDP port of `address` (IPv4 or IPv6) that was free a moment ago (bound with port 0,
 // then released); 0 on failure.
 int freeUdpPort(const std::string& address);
+// A UDP socket bound to 127.0.0.1 on a port the kernel chose, which the
+// caller keeps (and closes); -1 on failure. `port` gets its port.
+int boundLoopbackUdpSocket(int& port);
 // A UDP port of `address` where nothing listens and that stays so: below the
 // kernel's ephemeral range (so no client socket of any program is given it)
 // and verified closed by binding it a moment ago. A request to it is refused
