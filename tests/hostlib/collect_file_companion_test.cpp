@@ -23,6 +23,7 @@
 #include "hostlib/files/collect_file_cleanup.h"
 #include "hostlib/files/collect_file_companion.h"
 #include "hostlib_test_util.h"
+#include "support/test_process.h"
 
 namespace {
 
@@ -130,10 +131,8 @@ TEST_F(CompanionTest, SignalWhileClosingKeepsBothOrNeither) {
 // process or no process of ours wrote, stay.
 TEST_F(CompanionTest, WhatAKilledProcessLeftIsSwept) {
     TempDir dir;
-    const pid_t ended = fork();
-    if (ended == 0) _exit(0);
+    const pid_t ended = endedProcessId();
     ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
     const std::string dead = "cisco_10.0.0.1_20260101T000000Z_" + std::to_string(ended);
     const std::string live = "cisco_10.0.0.1_20260101T000000Z_" + std::to_string(getpid());
     const std::vector<std::string> swept = {

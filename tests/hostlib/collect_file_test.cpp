@@ -18,6 +18,7 @@
 #include "hostlib/files/collect_file_cleanup.h"
 #include "hostlib/files/collect_file_outcomes.h"
 #include "hostlib_test_util.h"
+#include "support/test_process.h"
 
 namespace {
 
@@ -235,10 +236,8 @@ TEST(CollectFileTest, RemovingTemporariesTakesOnlyFilesInProgress) {
 // writers that no longer run, and nothing else.
 TEST(CollectFileTest, StaleTemporariesOfEndedProcessesAreSwept) {
     TempDir dir;
-    const pid_t ended = fork();
-    if (ended == 0) _exit(0);
+    const pid_t ended = endedProcessId();
     ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
     const std::string deadPid = std::to_string(ended);
     const std::string livePid = std::to_string(getpid());
     const char* const kept[] = {

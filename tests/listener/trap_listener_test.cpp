@@ -34,6 +34,7 @@
 #include "listener/listener_process.h"
 #include "traps/trap_catalogue.h"
 #include "support/snmpsim.h"
+#include "support/test_process.h"
 #include "support/trap_datagrams.h"
 #include "traps/trap_test_util.h"
 
@@ -757,10 +758,8 @@ TEST(TrapListenerInformTest, InformSentAgainIsAnsweredWithoutASecondRecord) {
 // A listener starting in a folder removes the temporary files of processes
 // that no longer run (a listener killed outright leaves one), and no other.
 TEST(TrapListenerStartTest, RemovesTemporaryFilesOfEndedProcesses) {
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
     TempDir output;
     TempDir scratch;
     const struct {

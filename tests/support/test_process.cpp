@@ -179,3 +179,10 @@ std::string commandOutput(const std::string& commandLine, int* exitStatus) {
     if (exitStatus != nullptr && status != -1 && WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
     return output;
 }
+
+pid_t endedProcessId() {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    if (ended > 0) waitpid(ended, nullptr, 0);
+    return ended;
+}

@@ -70,6 +70,10 @@ private:
     double _startedAt = 0;
 };
 
+// The id of a process that has ended (forked, exited and reaped), for
+// files named after a writer that no longer runs; -1 when fork failed.
+pid_t endedProcessId();
+
 // What a shell command line prints on standard output (popen), for checks
 // through independent tools (snmpget, nm, ps); the exit status in
 // `exitStatus` when given (-1 when it did not exit normally).
